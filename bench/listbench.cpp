@@ -94,7 +94,15 @@ private:
     std::vector<qint64> swaps_;
 };
 
-// Waits for the first frame after `at`; milliseconds from `at` to it.
+// A wait that ran out of time fails the run: its figure would be a time-out's, not a measurement.
+bool late(bool timedOut, const char *what)
+{
+    if (timedOut)
+        std::fprintf(stderr, "%s did not come in time\n", what);
+    return timedOut;
+}
+
+// Waits for the first frame after `at`; milliseconds from `at` to it, or -1 when none came.
 double toFrame(ScreenSession &s, Frames &frames, QQuickWindow *window, qint64 at)
 {
     window->requestUpdate();
@@ -162,21 +170,29 @@ int main(int argc, char **argv)
                 laidOut = std::make_unique<Moment>(list, "lastPageMs");
             return list && list->property("count").toInt() >= 50 && list->property("lastPageMs").toDouble() > 0;
         }, 20000);
-        if (!list || !laidOut || laidOut->at < 0)
+        if (late(!list || !laidOut || laidOut->at < 0, "the first page"))
             return 1;
         opened.push_back(t.elapsed());
         first.push_back(list->property("lastPageMs").toDouble());
-        firstDrawn.push_back(first.back() + toFrame(s, frames, s.window(), laidOut->at));
+        const double firstFrame = toFrame(s, frames, s.window(), laidOut->at);
+        if (late(firstFrame < 0, "the first page's frame"))
+            return 1;
+        firstDrawn.push_back(first.back() + firstFrame);
         s.wait(200);
         list->setProperty("lastPageMs", 0);
         laidOut->at = -1;
         QQuickItem *view = list->findChild<QQuickItem *>(QStringLiteral("fileView"));
         QMetaObject::invokeMethod(view, "positionViewAtEnd");
-        s.waitUntil([&] {
+        const bool nextCame = s.waitUntil([&] {
             return list->property("count").toInt() >= 100 && list->property("lastPageMs").toDouble() > 0;
         }, 20000);
+        if (late(!nextCame || laidOut->at < 0, "the next page"))
+            return 1;
         next.push_back(list->property("lastPageMs").toDouble());
-        nextDrawn.push_back(next.back() + toFrame(s, frames, s.window(), laidOut->at));
+        const double nextFrame = toFrame(s, frames, s.window(), laidOut->at);
+        if (late(nextFrame < 0, "the next page's frame"))
+            return 1;
+        nextDrawn.push_back(next.back() + nextFrame);
         laidOut.reset();
         s.home();
         s.wait(300);
@@ -222,12 +238,17 @@ int main(int argc, char **argv)
         const int painted = s.eval("Stacks.last().mapView.painted").toInt();
         const qint64 asked = benchClock.nsecsElapsed();
         s.eval("Stacks.last().search(" + box + ")");
-        s.waitUntil([&] {
+        const bool markersCame = s.waitUntil([&] {
             return s.eval("Stacks.last().markers.length").toInt() == held
                 && s.eval("Stacks.last().mapView.painted").toInt() > painted;
         }, 20000);
+        if (late(!markersCame, "the map's markers"))
+            return 1;
         map.push_back(double(paint.at - asked) / 1e6);
-        mapDrawn.push_back(map.back() + toFrame(s, frames, s.window(), paint.at));
+        const double mapFrame = toFrame(s, frames, s.window(), paint.at);
+        if (late(mapFrame < 0, "the map's frame"))
+            return 1;
+        mapDrawn.push_back(map.back() + mapFrame);
         read.push_back(s.eval("Stacks.last().shownMs").toDouble());
     }
     // The store's own share: the same read on this thread, without the list's way to the screen.

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,21 @@ bool ScreenSession::until(const QString &condition, int timeoutMs)
     return waitUntil([&] { return eval(condition).toBool(); }, timeoutMs);
 }
 
+namespace {
+
+// Handles the events that come within `ms`, sleeping while none is queued (a time limit alone
+// returns at once when nothing is queued, and the caller would spin the processor).
+void idle(int ms)
+{
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    deadline.start(std::max(ms, 0));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
+
 bool ScreenSession::waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -320,7 +336,8 @@ bool ScreenSession::waitUntil(const std::function<bool()> &done, int timeoutMs)
     while (timer.elapsed() < timeoutMs) {
         if (done())
             return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Woken by every event, and at least every 20 ms for what other threads change.
+        idle(int(std::min<qint64>(20, timeoutMs - timer.elapsed())));
     }
     return done();
 }
@@ -330,7 +347,7 @@ void ScreenSession::wait(int ms)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        idle(int(ms - timer.elapsed()));
     // A thread held off the processor past the time would see none of it otherwise: the timers and
     // animation steps that fell due in it run now.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -696,7 +713,7 @@ void ScreenSession::fail(const QString &name, const QString &mode, int times)
 {
     const std::size_t at = peer_->mark();
     command({{"cmd", "fail"}, {"name", name}, {"mode", mode}, {"times", times}});
-    peer_->waitFor("armed", 5000, at, [] { QCoreApplication::processEvents(); });
+    peer_->waitFor("armed", 5000, at, [] { idle(20); });
 }
 
 void ScreenSession::push(const QString &name, const QString &type, const QJsonValue &data, const QJsonObject &extra)
@@ -721,7 +738,7 @@ QJsonObject ScreenSession::waitRequest(const std::string &name, std::size_t from
 {
     const auto line = peer_->waitFor(
         "request", [&](const sio::message &l) { return field(l, "name") == name; }, timeoutMs, from,
-        [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); });
+        [] { idle(20); });
     if (!line)
         return {};
     return QJsonObject{{"content", toJson(line->at("content")).value("v")},

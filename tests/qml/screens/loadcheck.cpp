@@ -19,6 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
 namespace {
 
 QJsonArray screenLists()
@@ -40,6 +45,42 @@ QJsonArray screenLists()
 std::string joined(const QStringList &lines)
 {
     return lines.join(QStringLiteral("\n")).toStdString();
+}
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The session's waits sleep between events: an idle wait leaves the processor to the program.
+TEST(ScreenLoad, AnIdleWaitCostsTheThreadAlmostNothing)
+{
+    ScreenSession session;
+    const std::pair<const char *, std::function<void()>> waits[] = {
+        {"wait", [&] { session.wait(1500); }},
+        {"waitUntil", [&] { session.waitUntil([] { return false; }, 1500); }},
+    };
+    for (const auto &[name, run] : waits) {
+        const auto wall = std::chrono::steady_clock::now();
+        const double cpu = threadCpuMs();
+        run();
+        const double spentCpu = threadCpuMs() - cpu;
+        const double spentWall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+        EXPECT_GE(spentWall, 1500) << name;
+        EXPECT_LT(spentCpu, spentWall / 10) << name << ": " << spentCpu << " ms of processor in " << spentWall << " ms";
+    }
+    // A condition another thread makes true, with no event to wake the loop, is still seen soon.
+    std::atomic<bool> set{false};
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        set = true;
+    });
+    const auto wall = std::chrono::steady_clock::now();
+    EXPECT_TRUE(session.waitUntil([&] { return set.load(); }, 30000));
+    EXPECT_LT(std::chrono::steady_clock::now() - wall, std::chrono::seconds(10));
+    setter.join();
 }
 
 TEST(ScreenLoad, EveryScreenOpensWithoutWarnings)
