@@ -5,6 +5,7 @@
 // applied (those of the download only after it), and an incremental update runs on the road
 // after a reconnection.
 #include "qmlharness.h"
+#include "screensession.h"
 #include "sio/json.h"
 #include "store/contact.h"
 #include "store/district.h"
@@ -26,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQuickItem>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -457,6 +459,94 @@ TEST_F(SyncPeer, NewUserDownloadsEverythingThenFollowsNoticesAndUpdates)
     EXPECT_EQ(logged.filter("token-m1").value(0).left(300).toStdString(), "");
     const QStringList verify = logged.filter("#REQUEST TO verify_check");
     EXPECT_TRUE(verify.size() == 1 && !verify[0].contains("123456")) << verify.value(0).left(300).toStdString();
+}
+
+// The real window at 1366 x 768: a refused reply or a lost link during the first download or the
+// update never leaves it behind the download screen or the busy overlay.
+TEST(SyncScreen, RefusalsAndALostLinkLeaveTheWindowInReach)
+{
+    ScreenSession s;
+    ScreenSession::Options options;
+    options.width = 1366;
+    options.height = 768;
+    options.stopAtLogin = true;
+    options.serverArgs = {"--files", "2500"};
+    ASSERT_TRUE(s.start(options)) << s.error();
+    const std::size_t warnings = s.warningMark();
+    const QString top = "Templates.dialogs[Templates.dialogs.length - 1]";
+    const auto arm = [&](const QJsonObject &c) {
+        const std::size_t at = s.mark();
+        s.command(c);
+        ASSERT_TRUE(s.peer().waitFor("armed", 5000, at, [] { QCoreApplication::processEvents(); }));
+    };
+    const auto inReach = [&](const QString &text) { return s.notInFront(s.findText(text)).toStdString(); };
+    const auto reconnect = [&] {
+        ASSERT_TRUE(s.until("!Sockets.connected"));
+        EXPECT_EQ(inReach("تلاش دوباره"), "") << "the offline bar is covered";
+        s.click(s.findText("تلاش دوباره"));
+        ASSERT_TRUE(s.until("Sockets.connected", 4000)) << "the bar's button brought the link back";
+    };
+
+    // The first download, opened by the home screen after the login, then again as a next start does.
+    struct Row { const char *cmd; const char *name; int page; int times; int asked; bool completes; };
+    const Row rows[] = {
+        {"fail", "initial_customer", 1, 4, 4, false},
+        {"drop", "initial_property", 2, 1, 2, true},
+        {"fail", "initial_property", 3, 1, 2, true},
+        {"fail", "initial_count", 1, 1, 2, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.cmd) + " " + row.name);
+        arm({{"cmd", row.cmd}, {"name", row.name}, {"page", row.page}, {"times", row.times}, {"mode", "notok"}});
+        const std::size_t at = s.mark();
+        if (&row == rows) {
+            s.eval(QStringLiteral("Stacks.last().byCell.setNumber('%1'); Stacks.last().byCell.submit()")
+                       .arg(s.sent().value("manager").toObject().value("mobile").toString()));
+            ASSERT_TRUE(s.until("Stacks.last().step === 2"));
+            s.eval("Stacks.last().codeStep.setCode('123456')");
+            ASSERT_TRUE(s.until("Templates.dialogs.length > 0 && " + top + ".done === false"));
+        } else {
+            s.eval("(function (d) { d.finish.connect(function () { d.close() }); d.show() })"
+                   "(Templates.dialog('main/dialog/Syncronise.qml'))");
+        }
+        if (std::string(row.cmd) == "drop")
+            reconnect();
+        ASSERT_TRUE(s.until(top + ".done", 90000)) << "the download waits";
+        EXPECT_EQ(s.eval(top + ".failed").toBool(), !row.completes);
+        EXPECT_EQ(inReach(s.eval(top + (row.completes ? ".doneText" : ".failedText")).toString()), "");
+        int asked = 0;
+        for (const QJsonObject &r : s.requests(row.name, at))
+            asked += r.value("content").toObject().value("page").toInt() == row.page;
+        EXPECT_EQ(asked, row.asked);
+        ASSERT_TRUE(s.until(top + ".rainStopped"));
+        EXPECT_EQ(inReach("شروع"), "");
+        s.click(s.findText("شروع"));
+        ASSERT_TRUE(s.until("Templates.dialogs.length === 0 && !Consts.initial_busy"));
+        EXPECT_EQ(s.notInFront(s.item("Stacks.last().menu")).toStdString(), "") << "the home takes input";
+        if (row.completes) {
+            obx::Transaction tx = s.store().txRead();
+            EXPECT_EQ(obx::Box<File>(s.store()).count(), uint64_t(s.list("initial_property").size()));
+            EXPECT_EQ(obx::Box<Contact>(s.store()).count(), uint64_t(s.list("initial_customer").size()));
+        }
+    }
+
+    // A refused update: its message, the window released, the date kept and asked again next time.
+    const QString date = s.eval("Database.getUpdateDate()").toString();
+    arm({{"cmd", "fail"}, {"name", "initial_upgrade"}, {"times", 1}, {"mode", "notok"}});
+    for (int link = 0; link < 2; ++link) {
+        const std::size_t at = s.mark();
+        s.eval("Sockets.disconnect()");
+        reconnect();
+        const QJsonObject asked = s.waitRequest("initial_upgrade", at);
+        EXPECT_EQ(asked.value("content").toObject().value("updated_at").toString(), date);
+        if (link == 0) {
+            EXPECT_TRUE(s.waitUntil([&] { return s.findText("خطای آزمایشی سرور"); }, 10000));
+        }
+        ASSERT_TRUE(s.until("Updates.phase === '' && !Consts.initial_busy"));
+        EXPECT_EQ(s.notInFront(s.item("Stacks.last().menu")).toStdString(), "");
+        EXPECT_EQ(s.eval("Database.getUpdateDate()").toString() == date, link == 0);
+    }
+    EXPECT_EQ(s.warningsSince(warnings).join("\n").toStdString(), "");
 }
 
 } // namespace
