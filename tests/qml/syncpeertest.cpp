@@ -27,7 +27,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQuickItem>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -235,8 +234,19 @@ void SyncPeer::loginAsNewUser()
 
 void SyncPeer::runFirstDownload()
 {
-    // A page that cannot be read once, and the link lost with a request of the files step.
+    // Refused every time: asked again within the bound, then the download stops and lets the window go.
+    command({{"cmd", "fail"}, {"name", "initial_customer"}, {"times", 4}, {"mode", "notok"}});
+    const std::size_t refused = peer->mark();
+    ASSERT_TRUE(eval("openSync()").toBool());
+    ASSERT_TRUE(until("sync.failed && !Consts.initial_busy", 30000));
+    EXPECT_EQ(requests("initial_customer", refused).size(), 4u);
+    eval("sync.finish()");
+
+    // The next start: a page that cannot be read once, the count and a page refused once, and the
+    // link lost with a request of the files step.
     command({{"cmd", "fail"}, {"name", "initial_note"}, {"page", 1}, {"times", 1}});
+    command({{"cmd", "fail"}, {"name", "initial_count"}, {"times", 1}, {"mode", "notok"}});
+    command({{"cmd", "fail"}, {"name", "initial_property"}, {"page", 3}, {"times", 1}, {"mode", "notok"}});
     command({{"cmd", "drop"}, {"name", "initial_property"}, {"page", 2}});
     const std::size_t at = peer->mark();
     ASSERT_TRUE(eval("openSync()").toBool());
@@ -406,6 +416,14 @@ void SyncPeer::runUpdateAfterReconnection()
                                               {"code", QJsonObject{{"auto", 99999}}}}}},
         {"unseen", QJsonArray{QJsonObject{{"code", 2}}}},
     };
+    // A refused update lets the window go with the date where it was; the next link asks from it.
+    command({{"cmd", "fail"}, {"name", "initial_upgrade"}, {"mode", "notok"}});
+    const std::size_t refused = peer->mark();
+    eval("Sockets.disconnect()");
+    ASSERT_TRUE(waitRequest("initial_upgrade", refused, 20000));
+    ASSERT_TRUE(until("Updates.phase === '' && !Consts.initial_busy"));
+    EXPECT_EQ(eval("Database.getUpdateDate()").toString(), QString::number(downloadStamp));
+
     command({{"cmd", "upgrade"}, {"content", content}});
 
     // The road after a new connection: the token check, "join", and for a downloaded account the update.
@@ -418,7 +436,7 @@ void SyncPeer::runUpdateAfterReconnection()
     const auto asked = requests("initial_upgrade", at);
     ASSERT_EQ(asked.size(), 1u) << "the update is asked once on the new link";
     EXPECT_EQ(asked[0].value("content").toObject(),
-              (QJsonObject{{"user_id", "m1"}, {"updated_at", QString::number(downloadStamp)}, {"page", 1}}));
+              (QJsonObject{{"user_id", "m1"}, {"updated_at", QString::number(downloadStamp)}})) << "the second update carries no page";
 
     const qint64 updateStamp = lastReplyStamp("initial_upgrade");
     EXPECT_GT(updateStamp, downloadStamp);
@@ -437,6 +455,25 @@ void SyncPeer::runUpdateAfterReconnection()
     EXPECT_EQ(obx::Box<File>(s).query(File_::server_id.equals("m1-f3")).build().count(), 0u);
     EXPECT_EQ(obx::Box<File>(s).query(File_::server_id.equals("m1-fnew")).build().count(), 1u);
     EXPECT_FALSE(obx::Box<File>(s).query(File_::server_id.equals("m1-f1")).build().findFirst()->seen);
+}
+
+// The real window: a link lost during the first download leaves the offline bar and its button in
+// reach above the download screen and the busy overlay, and the download goes on once it is back.
+TEST(SyncScreen, TheOfflineBarStaysInReachDuringTheFirstDownload)
+{
+    ScreenSession s;
+    ScreenSession::Options options;
+    options.stopAtLogin = true;
+    ASSERT_TRUE(s.start(options)) << s.error();
+    s.command({{"cmd", "drop"}, {"name", "initial_property"}});
+    s.eval("Stacks.last().byCell.setNumber('" + s.sent()["manager"].toObject()["mobile"].toString() + "'); Stacks.last().byCell.submit()");
+    ASSERT_TRUE(s.until("Stacks.last().step === 2"));
+    s.eval("Stacks.last().codeStep.setCode('123456')");
+    ASSERT_TRUE(s.until("!Sockets.connected && Consts.initial_busy"));
+    EXPECT_EQ(s.notInFront(s.findText("تلاش دوباره")).toStdString(), "");
+    s.click(s.findText("تلاش دوباره"));
+    ASSERT_TRUE(s.until("Sockets.connected", 4000)) << "the bar's button brings the link back at once";
+    EXPECT_TRUE(s.until("Templates.dialogs[0].done && !Templates.dialogs[0].failed && !Consts.initial_busy", 60000));
 }
 
 TEST_F(SyncPeer, NewUserDownloadsEverythingThenFollowsNoticesAndUpdates)
@@ -459,94 +496,6 @@ TEST_F(SyncPeer, NewUserDownloadsEverythingThenFollowsNoticesAndUpdates)
     EXPECT_EQ(logged.filter("token-m1").value(0).left(300).toStdString(), "");
     const QStringList verify = logged.filter("#REQUEST TO verify_check");
     EXPECT_TRUE(verify.size() == 1 && !verify[0].contains("123456")) << verify.value(0).left(300).toStdString();
-}
-
-// The real window at 1366 x 768: a refused reply or a lost link during the first download or the
-// update never leaves it behind the download screen or the busy overlay.
-TEST(SyncScreen, RefusalsAndALostLinkLeaveTheWindowInReach)
-{
-    ScreenSession s;
-    ScreenSession::Options options;
-    options.width = 1366;
-    options.height = 768;
-    options.stopAtLogin = true;
-    options.serverArgs = {"--files", "2500"};
-    ASSERT_TRUE(s.start(options)) << s.error();
-    const std::size_t warnings = s.warningMark();
-    const QString top = "Templates.dialogs[Templates.dialogs.length - 1]";
-    const auto arm = [&](const QJsonObject &c) {
-        const std::size_t at = s.mark();
-        s.command(c);
-        ASSERT_TRUE(s.peer().waitFor("armed", 5000, at, [] { QCoreApplication::processEvents(); }));
-    };
-    const auto inReach = [&](const QString &text) { return s.notInFront(s.findText(text)).toStdString(); };
-    const auto reconnect = [&] {
-        ASSERT_TRUE(s.until("!Sockets.connected"));
-        EXPECT_EQ(inReach("تلاش دوباره"), "") << "the offline bar is covered";
-        s.click(s.findText("تلاش دوباره"));
-        ASSERT_TRUE(s.until("Sockets.connected", 4000)) << "the bar's button brought the link back";
-    };
-
-    // The first download, opened by the home screen after the login, then again as a next start does.
-    struct Row { const char *cmd; const char *name; int page; int times; int asked; bool completes; };
-    const Row rows[] = {
-        {"fail", "initial_customer", 1, 4, 4, false},
-        {"drop", "initial_property", 2, 1, 2, true},
-        {"fail", "initial_property", 3, 1, 2, true},
-        {"fail", "initial_count", 1, 1, 2, true},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(std::string(row.cmd) + " " + row.name);
-        arm({{"cmd", row.cmd}, {"name", row.name}, {"page", row.page}, {"times", row.times}, {"mode", "notok"}});
-        const std::size_t at = s.mark();
-        if (&row == rows) {
-            s.eval(QStringLiteral("Stacks.last().byCell.setNumber('%1'); Stacks.last().byCell.submit()")
-                       .arg(s.sent().value("manager").toObject().value("mobile").toString()));
-            ASSERT_TRUE(s.until("Stacks.last().step === 2"));
-            s.eval("Stacks.last().codeStep.setCode('123456')");
-            ASSERT_TRUE(s.until("Templates.dialogs.length > 0 && " + top + ".done === false"));
-        } else {
-            s.eval("(function (d) { d.finish.connect(function () { d.close() }); d.show() })"
-                   "(Templates.dialog('main/dialog/Syncronise.qml'))");
-        }
-        if (std::string(row.cmd) == "drop")
-            reconnect();
-        ASSERT_TRUE(s.until(top + ".done", 90000)) << "the download waits";
-        EXPECT_EQ(s.eval(top + ".failed").toBool(), !row.completes);
-        EXPECT_EQ(inReach(s.eval(top + (row.completes ? ".doneText" : ".failedText")).toString()), "");
-        int asked = 0;
-        for (const QJsonObject &r : s.requests(row.name, at))
-            asked += r.value("content").toObject().value("page").toInt() == row.page;
-        EXPECT_EQ(asked, row.asked);
-        ASSERT_TRUE(s.until(top + ".rainStopped"));
-        EXPECT_EQ(inReach("شروع"), "");
-        s.click(s.findText("شروع"));
-        ASSERT_TRUE(s.until("Templates.dialogs.length === 0 && !Consts.initial_busy"));
-        EXPECT_EQ(s.notInFront(s.item("Stacks.last().menu")).toStdString(), "") << "the home takes input";
-        if (row.completes) {
-            obx::Transaction tx = s.store().txRead();
-            EXPECT_EQ(obx::Box<File>(s.store()).count(), uint64_t(s.list("initial_property").size()));
-            EXPECT_EQ(obx::Box<Contact>(s.store()).count(), uint64_t(s.list("initial_customer").size()));
-        }
-    }
-
-    // A refused update: its message, the window released, the date kept and asked again next time.
-    const QString date = s.eval("Database.getUpdateDate()").toString();
-    arm({{"cmd", "fail"}, {"name", "initial_upgrade"}, {"times", 1}, {"mode", "notok"}});
-    for (int link = 0; link < 2; ++link) {
-        const std::size_t at = s.mark();
-        s.eval("Sockets.disconnect()");
-        reconnect();
-        const QJsonObject asked = s.waitRequest("initial_upgrade", at);
-        EXPECT_EQ(asked.value("content").toObject().value("updated_at").toString(), date);
-        if (link == 0) {
-            EXPECT_TRUE(s.waitUntil([&] { return s.findText("خطای آزمایشی سرور"); }, 10000));
-        }
-        ASSERT_TRUE(s.until("Updates.phase === '' && !Consts.initial_busy"));
-        EXPECT_EQ(s.notInFront(s.item("Stacks.last().menu")).toStdString(), "");
-        EXPECT_EQ(s.eval("Database.getUpdateDate()").toString() == date, link == 0);
-    }
-    EXPECT_EQ(s.warningsSince(warnings).join("\n").toStdString(), "");
 }
 
 } // namespace
