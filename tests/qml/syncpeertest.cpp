@@ -1,9 +1,9 @@
 // The synchronisation end to end: the real Sockets, Account, Database, Initialz, Updates and
 // Notification in one engine over a temporary store, against the fixture agency server of
-// tests/peers/agencyserver.js. A new user logs in, the first download runs through a lost page
-// and a dropped link, the store is compared with what the server sent, pushed notices are
-// applied (those of the download only after it), and an incremental update runs on the road
-// after a reconnection.
+// tests/peers/agencyserver.js. A new user logs in, the first download stops on refusals, then
+// runs through refusals, a lost page and a dropped link, the store is compared with what the
+// server sent, pushed notices are applied (those of the download only after it), and after a
+// refused update an incremental update runs on the road after a reconnection.
 #include "qmlharness.h"
 #include "screensession.h"
 #include "sio/json.h"
