@@ -11,6 +11,8 @@ ApplicationWindow {
     readonly property string ip_version: "IP2"
     // Inside the screen's free area and centred in it (window.js).
     readonly property var fit: Fit.placeOn(Utilities.available_geometry(), Consts.minimum_width, Consts.minimum_height)
+    // What the offline bar takes at the bottom: the download screen leaves it free.
+    readonly property real offlineBarHeight: offlineBar.visible ? offlineBar.height : 0
 
     x: fit.x
     y: fit.y
@@ -173,9 +175,11 @@ ApplicationWindow {
             }
         }
 
+        // Above the busy overlay: a lost link is shown, and can be tried again, whatever runs.
         Rectangle {
             id: offlineBar
             visible: !Sockets.connected
+            z: 101
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom

@@ -71,6 +71,7 @@ Item {
             for (var i = 0; i < steps.length; ++i)
                 attachStep(i)
             socket().on("initial_count_result", onCount)
+            socket().on("initial_count_result_error", function (reply) { refused(-1, reply) })
             content = {"user_id": acc().userId(), "agent_id": acc().agentId()}
             send("initial_count", 1)
         } catch (e) {
@@ -98,6 +99,7 @@ Item {
         savedHandlers = handlers
         db()[step.saved].connect(onSaved)
         socket().on(step.request + "_result", function (reply) { pageArrived(index, reply) })
+        socket().on(step.request + "_result_error", function (reply) { refused(index, reply) })
     }
 
     function detachStep(index) {
@@ -112,12 +114,14 @@ Item {
             savedHandlers = handlers
         }
         socket().off(steps[index].request + "_result")
+        socket().off(steps[index].request + "_result_error")
     }
 
     function detach() {
         for (var i = 0; i < steps.length; ++i)
             detachStep(i)
         socket().off("initial_count_result")
+        socket().off("initial_count_result_error")
         try {
             db().error.disconnect(onDatabaseError)
         } catch (e) {
@@ -198,6 +202,12 @@ Item {
             Toast.error(e, step.save)
             stop()
         }
+    }
+
+    // A refusal (its message already shown) is asked again as an unreadable page is.
+    function refused(index, reply) {
+        if (expected(index, reply))
+            askAgain()
     }
 
     // The same step and the same page again, a bounded number of times.

@@ -69,6 +69,7 @@ Item {
             init_loading_view = true
             content = {"user_id": acc().parentServerId(), "updated_at": db().getUpdateDate()}
             socket().on("initial_upgrade_result", onReply)
+            socket().on("initial_upgrade_result_error", onRefused)
             send("initial_upgrade")
         } catch (e) {
             Toast.error(e, "Updates.start")
@@ -117,6 +118,14 @@ Item {
             attempt("holdStamp", function () { notices().holdStamp = true })
             finish()
         }
+    }
+
+    // A refused update ends as a failed one: the next connection asks again from the same date.
+    function onRefused() {
+        if (phase !== "reply")
+            return
+        attempt("holdStamp", function () { notices().holdStamp = true })
+        finish()
     }
 
     function usersOf(c) {
@@ -222,7 +231,10 @@ Item {
     function finish() {
         phase = ""
         askedOnLink = false
-        attempt("initial_upgrade_result", function () { socket().off("initial_upgrade_result") })
+        attempt("initial_upgrade_result", function () {
+            socket().off("initial_upgrade_result")
+            socket().off("initial_upgrade_result_error")
+        })
         attempt("Account.set", function () { acc().set(db().currentUser()) })
         attempt("applyPendingNotifies", function () { shared().release("update") })
         init_loading_view = false

@@ -1,10 +1,11 @@
 // The synchronisation end to end: the real Sockets, Account, Database, Initialz, Updates and
 // Notification in one engine over a temporary store, against the fixture agency server of
-// tests/peers/agencyserver.js. A new user logs in, the first download runs through a lost page
-// and a dropped link, the store is compared with what the server sent, pushed notices are
-// applied (those of the download only after it), and an incremental update runs on the road
-// after a reconnection.
+// tests/peers/agencyserver.js. A new user logs in, the first download stops on refusals, then
+// runs through refusals, a lost page and a dropped link, the store is compared with what the
+// server sent, pushed notices are applied (those of the download only after it), and after a
+// refused update an incremental update runs on the road after a reconnection.
 #include "qmlharness.h"
+#include "screensession.h"
 #include "sio/json.h"
 #include "store/contact.h"
 #include "store/district.h"
@@ -233,8 +234,19 @@ void SyncPeer::loginAsNewUser()
 
 void SyncPeer::runFirstDownload()
 {
-    // A page that cannot be read once, and the link lost with a request of the files step.
+    // Refused every time: asked again within the bound, then the download stops and lets the window go.
+    command({{"cmd", "fail"}, {"name", "initial_customer"}, {"times", 4}, {"mode", "notok"}});
+    const std::size_t refused = peer->mark();
+    ASSERT_TRUE(eval("openSync()").toBool());
+    ASSERT_TRUE(until("sync.failed && !Consts.initial_busy", 30000));
+    EXPECT_EQ(requests("initial_customer", refused).size(), 4u);
+    eval("sync.finish()");
+
+    // The next start: a page that cannot be read once, the count and a page refused once, and the
+    // link lost with a request of the files step.
     command({{"cmd", "fail"}, {"name", "initial_note"}, {"page", 1}, {"times", 1}});
+    command({{"cmd", "fail"}, {"name", "initial_count"}, {"times", 1}, {"mode", "notok"}});
+    command({{"cmd", "fail"}, {"name", "initial_property"}, {"page", 3}, {"times", 1}, {"mode", "notok"}});
     command({{"cmd", "drop"}, {"name", "initial_property"}, {"page", 2}});
     const std::size_t at = peer->mark();
     ASSERT_TRUE(eval("openSync()").toBool());
@@ -404,6 +416,14 @@ void SyncPeer::runUpdateAfterReconnection()
                                               {"code", QJsonObject{{"auto", 99999}}}}}},
         {"unseen", QJsonArray{QJsonObject{{"code", 2}}}},
     };
+    // A refused update lets the window go with the date where it was; the next link asks from it.
+    command({{"cmd", "fail"}, {"name", "initial_upgrade"}, {"mode", "notok"}});
+    const std::size_t refused = peer->mark();
+    eval("Sockets.disconnect()");
+    ASSERT_TRUE(waitRequest("initial_upgrade", refused, 20000));
+    ASSERT_TRUE(until("Updates.phase === '' && !Consts.initial_busy"));
+    EXPECT_EQ(eval("Database.getUpdateDate()").toString(), QString::number(downloadStamp));
+
     command({{"cmd", "upgrade"}, {"content", content}});
 
     // The road after a new connection: the token check, "join", and for a downloaded account the update.
@@ -416,7 +436,7 @@ void SyncPeer::runUpdateAfterReconnection()
     const auto asked = requests("initial_upgrade", at);
     ASSERT_EQ(asked.size(), 1u) << "the update is asked once on the new link";
     EXPECT_EQ(asked[0].value("content").toObject(),
-              (QJsonObject{{"user_id", "m1"}, {"updated_at", QString::number(downloadStamp)}, {"page", 1}}));
+              (QJsonObject{{"user_id", "m1"}, {"updated_at", QString::number(downloadStamp)}})) << "the second update carries no page";
 
     const qint64 updateStamp = lastReplyStamp("initial_upgrade");
     EXPECT_GT(updateStamp, downloadStamp);
@@ -435,6 +455,25 @@ void SyncPeer::runUpdateAfterReconnection()
     EXPECT_EQ(obx::Box<File>(s).query(File_::server_id.equals("m1-f3")).build().count(), 0u);
     EXPECT_EQ(obx::Box<File>(s).query(File_::server_id.equals("m1-fnew")).build().count(), 1u);
     EXPECT_FALSE(obx::Box<File>(s).query(File_::server_id.equals("m1-f1")).build().findFirst()->seen);
+}
+
+// The real window: a link lost during the first download leaves the offline bar and its button in
+// reach above the download screen and the busy overlay, and the download goes on once it is back.
+TEST(SyncScreen, TheOfflineBarStaysInReachDuringTheFirstDownload)
+{
+    ScreenSession s;
+    ScreenSession::Options options;
+    options.stopAtLogin = true;
+    ASSERT_TRUE(s.start(options)) << s.error();
+    s.command({{"cmd", "drop"}, {"name", "initial_property"}});
+    s.eval("Stacks.last().byCell.setNumber('" + s.sent()["manager"].toObject()["mobile"].toString() + "'); Stacks.last().byCell.submit()");
+    ASSERT_TRUE(s.until("Stacks.last().step === 2"));
+    s.eval("Stacks.last().codeStep.setCode('123456')");
+    ASSERT_TRUE(s.until("!Sockets.connected && Consts.initial_busy"));
+    EXPECT_EQ(s.notInFront(s.findText("تلاش دوباره")).toStdString(), "");
+    s.click(s.findText("تلاش دوباره"));
+    ASSERT_TRUE(s.until("Sockets.connected", 4000)) << "the bar's button brings the link back at once";
+    EXPECT_TRUE(s.until("Templates.dialogs[0].done && !Templates.dialogs[0].failed && !Consts.initial_busy", 60000));
 }
 
 TEST_F(SyncPeer, NewUserDownloadsEverythingThenFollowsNoticesAndUpdates)

@@ -129,12 +129,14 @@ Popup {
 
     onOpened: rain.start()
 
-    modal: true
+    // Not modal, and ending where the window's offline bar starts, so that bar stays in reach;
+    // the busy overlay holds the rest of the window meanwhile.
+    modal: false
     closePolicy: Popup.NoAutoClose
     x: 0
     y: 0
     width: parent ? parent.width : 800
-    height: parent ? parent.height : 600
+    height: (parent ? parent.height : 600) - (shared().window && shared().window.offlineBarHeight ? shared().window.offlineBarHeight : 0)
     padding: 0
 
     background: Rectangle {
