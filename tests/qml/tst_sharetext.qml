@@ -99,9 +99,20 @@ TestCase {
     }
 
     function test_without_city_or_cards() {
-        var text = Texts.shareText({"trade_ref": 3, "property_ref": 53, "code": {"auto": 5}}, {}, [], "")
+        var text = Texts.shareText({"trade_ref": 3, "property_ref": 53, "code": {"auto": 5}, "price": {"price_1": 7}}, {}, [], "")
         verify(text.indexOf("#\n\n#کد_فایل_5\n") === 0, text)
         verify(text.indexOf("#مشارکت_زمین\n") !== -1, text)
-        verify(text.indexOf("مبلغ بلاعوض :") !== -1, text)
+        verify(text.indexOf("مبلغ بلاعوض :7 تومان") !== -1, text)
+    }
+
+    // What nobody entered is stored as 0 and left out: a value, a stepper, a price line with its label.
+    function test_zero_values_are_left_out() {
+        var f = file(1, "")
+        f.meter.home = 0
+        f.info.num_parking = 0
+        f.price.price_2 = 0
+        var text = Texts.shareText(f, owner, cards(), "")
+        verify(text.indexOf("متراژ بنا") === -1 && text.indexOf("پارکینگ") === -1, text)
+        verify(text.indexOf("\n\nمبلغ متری :500,000,000 تومان\n\n\n\n") !== -1, text)
     }
 }
