@@ -172,8 +172,7 @@ TEST_F(ExcelExport, FilesWorkbookHoldsEveryPropertyTypeWithItsColumns)
     EXPECT_EQ(rowWithCode(flats, "101"),
               (QStringList{"101", date, "فروش", "M-101", "رضا مالک", "85.5", "", "09120000001", "", "1234567.5",
                            "1,500,000,000", "منطقه یک,منطقه دو", "پارکینگ اختصاصی", "نورگیر"}));
-    // The archived sale is written with the sale's form, under the same columns; its floor space,
-    // never entered, is stored as 0 and left empty.
+    // The archived sale is written with the sale's form, under the same columns; no floor space (0), no figure.
     EXPECT_EQ(rowWithCode(flats, "109"),
               (QStringList{"109", date, "بایگانی فروش", "M-109", "", "120", "", "", "", "", "2,000,000"}));
     // The rent's area shares the sale's "متراژ بنا" column.

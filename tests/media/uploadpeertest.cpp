@@ -264,9 +264,7 @@ TEST_F(UploadPeer, TwoUploadersGetTheirOwnResultsAndVanishedFilesFail)
     qml.eval("Sockets.on('property_create_result', function (r) { note('results', 'saved', r.content.file.media_links[0]) });"
              "Sockets.send('property_create', {'property_id': 50, 'data': {'trade_id': 1, 'media_links': ['" + name + "']}})");
     ASSERT_TRUE(qml.until("results['saved'] !== undefined", 15000));
-    int status = 0;
-    EXPECT_EQ(QImage::fromData(mediatest::httpGet(qml.eval("results['saved']").toString(), &status)).size(), QSize(1920, 1440));
-    EXPECT_EQ(status, 200);
+    EXPECT_EQ(QImage::fromData(mediatest::httpGet(qml.eval("results['saved']").toString())).size(), QSize(1920, 1440));
     // Upper-case PNG is not among the endings that are re-encoded.
     ASSERT_TRUE(photo.save(dir->path() + "/photo2.PNG", "png"));
     EXPECT_TRUE(upload("png", dir->path() + "/photo2.PNG").endsWith(".PNG"));

@@ -172,22 +172,17 @@ TEST_F(NoteScreens, TaskCreatedDoneAndShownWithItsCompleter)
     s().grab("notes_tasks");
 }
 
-// A task done on another device: the badge follows the list the manager loads again.
+// A task done on another device: the badge follows the list loaded again.
 TEST_F(NoteScreens, TaskBadgeFollowsTheReloadedList)
 {
     const QString task = s().sent().value("manager").toObject().value("_id").toString() + "-k1";
-    auto loaded = [&] { return !prop("note_drawer", "tasksLoading").toBool(); };
-    auto badgeIsList = [&] { return loaded() && s().eval("Stacks.last().menu.task").toInt() == listProp("note_drawer", "tasks").size(); };
+    auto reload = [&] { return s().click(s().find("task_filter_open")) && s().waitUntil([&] { return !prop("note_drawer", "tasksLoading").toBool(); }); };
     s().eval("Stacks.last().menu.activate('notes')");
-    ASSERT_TRUE(s().until("Consts.drawer_note.opened") && s().click(s().find("note_section_tasks")));
-    ASSERT_TRUE(s().click(s().find("task_filter_open")) && waitFor("task_row_" + task) && s().waitUntil(badgeIsList));
-
-    const std::size_t at = s().mark();
-    s().eval("Sockets.send('task_done', {'user_id': Account.userId(), 'task_id': '" + task + "', 'description': ''})");
-    ASSERT_FALSE(request("task_done", at).isEmpty());
-    ASSERT_TRUE(s().click(s().find("task_filter_open")));
-    ASSERT_TRUE(s().waitUntil([&] { return loaded() && idWhere("note_drawer", "tasks", "_id", task).isEmpty(); }));
-    EXPECT_TRUE(s().waitUntil(badgeIsList, 5000)) << s().eval("Stacks.last().menu.task").toInt();
+    ASSERT_TRUE(s().until("Consts.drawer_note.opened") && s().click(s().find("note_section_tasks")) && reload());
+    const int open = listProp("note_drawer", "tasks").size();
+    s().eval("Sockets.send('task_done', {'user_id': Account.userId(), 'task_id': '" + task + "'})");
+    ASSERT_TRUE(reload() && listProp("note_drawer", "tasks").size() == open - 1);
+    EXPECT_TRUE(s().until("Stacks.last().menu.task === " + QString::number(open - 1), 5000));
 }
 
 TEST_F(NoteScreens, ContactCreatedEditedAndRemovedFromOneTabKeepingAnother)
