@@ -97,6 +97,14 @@ double number(const QJsonValue &v, bool *ok)
     return 0;
 }
 
+// A number nobody entered is stored as 0, so a value that reads as 0 leaves its cell empty (a typed
+// 0 cannot be told from it).
+bool given(const QJsonValue &v)
+{
+    bool ok = false;
+    return number(v, &ok) != 0 || !ok;
+}
+
 QString text(const QJsonValue &v)
 {
     if (v.isString())
@@ -977,6 +985,8 @@ QString GExcel::fieldText(const QJsonValue &group, const Field &field)
     if (at == values.constEnd())
         return QString();
     const QJsonValue v = at.value();
+    if (!given(v))
+        return QString();
     bool ok = false;
     if (field.currency) {
         const double n = number(v, &ok);

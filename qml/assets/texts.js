@@ -81,6 +81,15 @@ function isEmpty(value) {
     return value === undefined || value === null || value === ""
 }
 
+// Whether a value was entered: a number nobody entered is stored as 0, so a 0 counts as not
+// given (a typed 0 cannot be told from it).
+function given(value) {
+    if (isEmpty(value) || value === false)
+        return false
+    var text = plainText(value).trim()
+    return text !== "" && Number(text) !== 0
+}
+
 // Toggle texts hold each chosen key followed by ",": a key must match whole, so 3 is not found in "13,".
 function hasToggle(toggleText, key) {
     if (isEmpty(toggleText))
@@ -189,10 +198,6 @@ function words(text) {
     return String(text).split(" ").filter(function (w) { return w.length > 0 }).join("_")
 }
 
-function nonEmpty(value) {
-    return !isEmpty(value) && value !== 0
-}
-
 // The listing as a text for the clipboard and the messaging channel. account is the current account,
 // cards the form cards of the file's trade and property type, registerDate the Jalali registration date.
 function shareText(file, account, cards, registerDate) {
@@ -222,7 +227,7 @@ function shareText(file, account, cards, registerDate) {
             if (skippedParents.indexOf(input.parent_key) !== -1 || input.key === "address")
                 continue
             var value = getFileAttrValue(file, input.parent_key, input.key, false, input.currency)
-            if (value !== "")
+            if (given(value))
                 text += getHint(input, t) + " " + fix(value) + "\n"
         }
     }
@@ -246,7 +251,7 @@ function shareText(file, account, cards, registerDate) {
         var collected = names.join(",")
         if (card.stepper) {
             var step = getFileAttrValue(file, card.stepper.parent_key, card.stepper.key, false, false)
-            if (step !== "")
+            if (given(step))
                 collected += (collected.length > 0 ? "," : "") + card.stepper.title + " " + step
         }
         if (collected.length > 0)
@@ -258,11 +263,15 @@ function shareText(file, account, cards, registerDate) {
     text += "\n"
     if (!isEmpty(info.desc))
         text += info.desc
-    if (nonEmpty(price.loan))
+    if (given(price.loan))
         text += (isEmpty(info.desc) ? "" : "\n") + "مبلغ وام : " + currency(price.loan)
 
-    text += "\n\nمبلغ " + getPartPriceText(file) + " :" + currency(price.price_1) + " تومان"
-    text += "\nمبلغ " + getWholePriceText(file) + " :" + currency(price.price_2) + " تومان\n\n\n\n"
+    text += "\n"
+    if (given(price.price_1))
+        text += "\nمبلغ " + getPartPriceText(file) + " :" + currency(price.price_1) + " تومان"
+    if (given(price.price_2))
+        text += "\nمبلغ " + getWholePriceText(file) + " :" + currency(price.price_2) + " تومان"
+    text += "\n\n\n\n"
 
     var accountInfo = account.info || {}
     var ownerInfo = owner.info || {}

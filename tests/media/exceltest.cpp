@@ -172,9 +172,9 @@ TEST_F(ExcelExport, FilesWorkbookHoldsEveryPropertyTypeWithItsColumns)
     EXPECT_EQ(rowWithCode(flats, "101"),
               (QStringList{"101", date, "فروش", "M-101", "رضا مالک", "85.5", "", "09120000001", "", "1234567.5",
                            "1,500,000,000", "منطقه یک,منطقه دو", "پارکینگ اختصاصی", "نورگیر"}));
-    // The archived sale is written with the sale's form, under the same columns.
+    // The archived sale is written with the sale's form, under the same columns; no floor space (0), no figure.
     EXPECT_EQ(rowWithCode(flats, "109"),
-              (QStringList{"109", date, "بایگانی فروش", "M-109", "", "120", "", "", "", "0", "2,000,000"}));
+              (QStringList{"109", date, "بایگانی فروش", "M-109", "", "120", "", "", "", "", "2,000,000"}));
     // The rent's area shares the sale's "متراژ بنا" column.
     EXPECT_EQ(rowWithCode(flats, "102"), (QStringList{"102", date, "اجاره", "M-102", "", "70", "", "", "300,000,000"}));
 

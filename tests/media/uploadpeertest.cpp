@@ -260,6 +260,11 @@ TEST_F(UploadPeer, TwoUploadersGetTheirOwnResultsAndVanishedFilesFail)
     const QString name = upload("photo", dir->path() + "/photo.png");
     ASSERT_TRUE(name.endsWith(".jpg")) << name.toStdString();
     EXPECT_EQ(QImage::fromData(stored(name)).size(), QSize(1920, 1440));
+    // Saved with a listing, the picture's link is one the store serves.
+    qml.eval("Sockets.on('property_create_result', function (r) { note('results', 'saved', r.content.file.media_links[0]) });"
+             "Sockets.send('property_create', {'property_id': 50, 'data': {'trade_id': 1, 'media_links': ['" + name + "']}})");
+    ASSERT_TRUE(qml.until("results['saved'] !== undefined", 15000));
+    EXPECT_EQ(QImage::fromData(mediatest::httpGet(qml.eval("results['saved']").toString())).size(), QSize(1920, 1440));
     // Upper-case PNG is not among the endings that are re-encoded.
     ASSERT_TRUE(photo.save(dir->path() + "/photo2.PNG", "png"));
     EXPECT_TRUE(upload("png", dir->path() + "/photo2.PNG").endsWith(".PNG"));

@@ -283,6 +283,12 @@ function handle(socket, name, envelope) {
     return reply(socket, name, { account: { _id: data.manager._id } }, payload);
   case 'version_check':
     return reply(socket, name, { update: false }, payload);
+  // After each login and reconnection a connection joins as its account (the agent, else the
+  // manager), so that a notice for some accounts reaches their connections only.
+  case 'join':
+    return socket.join(String(content.agent_id || content.user_id));
+  case 'leave':
+    return socket.leave(String(content.agent_id || content.user_id));
   case 'count':
     return reply(socket, name, { count: { task: 0 } }, payload);
   case 'initial_count':
@@ -320,11 +326,15 @@ io.on('connection', (socket) => {
   socket.on('disconnect', (reason) => out({ ev: 'disconnect', reason }));
 });
 
-// Pushes a notice to every client, as the notify command does.
-function push(name, content, timestamp) {
+// Pushes a notice to every client, as the notify command does, or, given `to` (account ids), to
+// the connections joined as one of them only.
+function push(name, content, timestamp, to) {
   const notice = { content, timestamp: timestamp !== undefined ? timestamp : stamp() };
-  io.emit(name, packed(JSON.stringify(notice)));
-  out({ ev: 'emitted', name });
+  if (!to)
+    io.emit(name, packed(JSON.stringify(notice)));
+  else if (to.length)
+    io.to(to.map(String)).emit(name, packed(JSON.stringify(notice)));
+  out({ ev: 'emitted', name, to });
 }
 
 const commands = {

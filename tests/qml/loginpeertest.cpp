@@ -141,4 +141,18 @@ TEST_F(LoginPeer, AgentOfTwoAgenciesChoosesOneAndIsStoredCurrent)
     EXPECT_TRUE(eval("Account.hasAccess(Account.agentAccess.EDIT)").toBool());
 }
 
+// The account list of the numbers logged in here, as the agency server answers it.
+TEST_F(LoginPeer, AccountListFromTheAgencyServer)
+{
+    Peer agency(Peer::Options{"", 0, 25000, 20000, false, false, "agencyserver.js", {"--agents", "2", "--files", "0"}});
+    ASSERT_TRUE(agency.start());
+    eval(QStringLiteral("connectTo(%1)").arg(agency.port()));
+    ASSERT_TRUE(until("Sockets.connected", 60000));
+    eval("Database.saveUser(Account.fromAgentRecord({'agent_ref': {'_id': 'm1-a1', 'mobile': '09350000001'}, 'user_ref': {'_id': 'm1'}}), true);"
+         "Database.saveUser(Account.fromManagerRecord({'_id': 'm1', 'mobile': '09120000001'}), true);"
+         "page = Qt.createComponent('qrc:/templates/login/Index.qml').createObject(root, {'fromSetting': true, 'step': 3})");
+    ASSERT_TRUE(until("page.entries.length === 2"));
+    EXPECT_EQ(eval("page.entries.map(page.entryTitle).join('|')").toString(), "حساب شخصی|مدیریت : مدیر آزمون");
+}
+
 } // namespace

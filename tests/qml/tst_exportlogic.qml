@@ -40,6 +40,7 @@ TestCase {
         compare(rows[0][0], {"title": "مبلغ رهن", "value": "1,500,000"})
         compare(rows[0][1], {"title": "مبلغ اجاره", "value": ""}, "a number nobody entered keeps its cell, empty")
         compare(rows[1][1], {"title": "", "value": ""}, "a single last cell gets an empty partner")
+        compare(Card.shownInputs({"info": {"room": "۰"}}, cards, 1)[2], {"title": "اتاق", "value": ""}, "a 0 sent as text too")
         // Whole keys only: "11," does not set toggle 1.
         compare(Card.boxes(file, cards, file.trade_ref), [{"title": "پارکینگ", "items": ["اختصاصی", "تعداد 2"]}])
         compare(Card.addressLine(file, true), "ونک - ملاصدرا - کوچه")

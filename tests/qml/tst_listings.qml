@@ -70,6 +70,7 @@ TestCase {
         return [
             {"tag": "rent without a rent", "file": {"trade_ref": 2, "code": {"auto": 12}, "price": {"price_1": 5000000, "price_2": 0}}, "want": ["کد 12", "رهن 5,000,000"]},
             {"tag": "request without a price per metre", "file": {"trade_ref": 5, "code": {"auto": 12}, "price": {"price_2": 90000}}, "want": ["کد 12", "کل 90,000"]},
+            {"tag": "prices as text", "file": {"trade_ref": 1, "code": {"auto": 12}, "price": {"price_1": "0", "price_2": "۱۲۰۰"}}, "want": ["کد 12", "کل 1,200"]},
             {"tag": "draft without prices", "file": {"trade_ref": 1, "code": {"auto": 0}, "price": {"price_1": 0, "price_2": 0}}, "want": ["", ""]}
         ]
     }

@@ -92,16 +92,19 @@ TestCase {
     }
 
     function test_request_file_uses_request_titles() {
-        var text = Texts.shareText(file(6, ""), agent, cards(), "")
+        var f = file(6, "")
+        f.info.room = f.info.num_parking = f.price.price_2 = 0
+        var text = Texts.shareText(f, agent, cards(), "")
         verify(text.indexOf("حداقل متراژ 120\n") !== -1, text)
         verify(text.indexOf("امکانات : متقاضی آسانسور,نو") !== -1, text)
-        verify(text.indexOf("مبلغ رهن :") !== -1, text)
+        verify(text.indexOf("مبلغ رهن :500,000,000 تومان\n\n\n\n") !== -1, "what nobody entered (0) is left out: " + text)
+        verify(text.indexOf("حداقل اتاق") === -1 && text.indexOf("پارکینگ") === -1, text)
     }
 
     function test_without_city_or_cards() {
-        var text = Texts.shareText({"trade_ref": 3, "property_ref": 53, "code": {"auto": 5}}, {}, [], "")
+        var text = Texts.shareText({"trade_ref": 3, "property_ref": 53, "code": {"auto": 5}, "price": {"price_1": 7}}, {}, [], "")
         verify(text.indexOf("#\n\n#کد_فایل_5\n") === 0, text)
         verify(text.indexOf("#مشارکت_زمین\n") !== -1, text)
-        verify(text.indexOf("مبلغ بلاعوض :") !== -1, text)
+        verify(text.indexOf("مبلغ بلاعوض :7 تومان") !== -1, text)
     }
 }

@@ -23,14 +23,13 @@ function hidden(input) {
         input.key === "address"
 }
 
-// A number nobody entered is stored as 0 and reads as empty, as the form shows it; a 0 typed in
-// cannot be told from it.
+// A number nobody entered (stored as 0) reads as empty, as the form shows it.
 function valueOf(file, input) {
     var group = file ? file[input.parent_key] : undefined
     if (group === undefined || group === null || typeof group !== "object")
         return ""
     var v = group[input.key]
-    if (v === undefined || v === null || v === "" || v === 0 || v === false)
+    if (!Texts.given(v))
         return ""
     return input.currency ? Texts.currency(v) : String(v)
 }

@@ -146,6 +146,8 @@ Page {
             })
             Sockets.send("task_list", Notes.taskListContent(Account.userId(), Account.agentId(),
                                                              Account.isViceManager(), taskType))
+            // Tasks change on other devices too: the badge is counted again with every list.
+            requestCount()
         } catch (e) {
             Toast.error(e, "loadTasks")
         }

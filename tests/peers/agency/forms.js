@@ -59,7 +59,7 @@ module.exports = function forms(ctx) {
       customer_ref: contact(customer.customer_ref, user),
       district: titled(d.district, 'd', user),
       hashtag: titled(d.hashtag, 'h', user),
-      media_links: d.media_links || [],
+      media_links: (d.media_links || []).map((link) => ctx.publicAddress(link)),
     };
     const guard = contact(customer.guard, user);
     if (guard)

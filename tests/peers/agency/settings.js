@@ -1,5 +1,6 @@
-// The agency settings events: the agent list and its changes, the profile edit, devices and
-// colleagues. Agents live in the server's own list, so a change shows in the next list.
+// The agency settings events: the accounts of the logged-in numbers, the agent list and its
+// changes, the profile edit, devices and colleagues. Agents live in the server's own list, so a
+// change shows in the next list.
 'use strict';
 
 module.exports = function settings(ctx) {
@@ -16,6 +17,15 @@ module.exports = function settings(ctx) {
 
   return {
     handlers: {
+      // Every account of these numbers: the agency when its manager's number is among them, and
+      // each agent record of them with its owner as an object.
+      account_mine(socket, content, payload) {
+        const mobiles = (Array.isArray(content.mobile) ? content.mobile : []).map(String);
+        const account = mobiles.includes(manager.mobile) ? [manager] : [];
+        const agent = agents.filter((a) => mobiles.includes(a.agent_ref.mobile))
+          .map((a) => Object.assign({}, a, { user_ref: manager }));
+        reply(socket, 'account_mine', { account, agent }, payload);
+      },
       account_agent_list(socket, content, payload) {
         reply(socket, 'account_agent_list', { list: agents }, payload);
       },

@@ -407,9 +407,9 @@ function cardCode(file) {
 function cardPrices(file) {
     var p = file.price || {}
     var parts = []
-    if (Number(Texts.plainText(p.price_1)))
+    if (Texts.given(p.price_1))
         parts.push(Texts.getPartPriceText(file) + " " + Texts.currency(p.price_1))
-    if (Number(Texts.plainText(p.price_2)))
+    if (Texts.given(p.price_2))
         parts.push(Texts.getWholePriceText(file) + " " + Texts.currency(p.price_2))
     return parts.join("   ")
 }
