@@ -192,25 +192,59 @@ TEST_F(HomeScreens, ShelfAndBoardsThroughTheirScreens)
     eval("Templates.closeAllDialogs()");
     session->wait(400);
 
-    // Rename through the board menu and the name dialog.
-    from = session->mark();
-    ASSERT_TRUE(session->click(find("board_" + QString::number(index))->findChild<QQuickItem *>("boardMenu")));
-    ASSERT_TRUE(session->click(find("boardMenu_name")));
-    ASSERT_TRUE(session->typeInto(find("nameField"), QStringLiteral("نام تازه")));
-    ASSERT_TRUE(session->click(find("nameOk")));
-    EXPECT_EQ(session->waitRequest("tavorlin_edit", from).value("content").toObject().value("name").toString(),
-              QStringLiteral("نام تازه"));
-    ASSERT_TRUE(session->until("Database.getTavorlin('" + boardId + "', -1).name === 'نام تازه'"));
-    EXPECT_TRUE(session->until(QString(kPage) + ".tiles[" + QString::number(index) + "].name === 'نام تازه'"));
-
-    // Colour through the new-board screen in colour mode.
-    from = session->mark();
-    ASSERT_TRUE(session->click(find("board_" + QString::number(index))->findChild<QQuickItem *>("boardMenu")));
-    ASSERT_TRUE(session->click(find("boardMenu_color")));
-    ASSERT_TRUE(session->click(find("boardColor_5")));
-    ASSERT_TRUE(session->click(find("boardSubmit")));
-    EXPECT_EQ(session->waitRequest("tavorlin_edit", from).value("content").toObject().value("color").toInt(), 5);
-    ASSERT_TRUE(session->until("Database.getTavorlin('" + boardId + "', -1).color === 5"));
+    // Renamed and recoloured through the board menu while another device changes the board (a
+    // notice after the menu or after the dialog opened): what the user left is sent as stored, and
+    // a name left as it was, or as stored by now, sends nothing.
+    const QString storedName = "Database.getTavorlin('" + boardId + "', -1).name";
+    const auto storedAs = [&](int colour, const QString &name) {
+        return session->until("Database.getTavorlin('" + boardId + "', -1).color === " + QString::number(colour)
+                              + " && " + storedName + " === '" + name + "'");
+    };
+    const struct
+    {
+        const char *entry, *pushedAfter;
+        int otherColour;
+        QString otherName, typed;
+        int picked;
+        QJsonObject sent;
+    } edits[] = {
+        {"name", "dialog", 7, QStringLiteral("آپارتمان های بزرگ"), QStringLiteral("نام تازه"), 0,
+         {{"name", QStringLiteral("نام تازه")}, {"color", 7}}},
+        {"color", "dialog", 7, QStringLiteral("نام دیگر"), {}, 5, {{"name", QStringLiteral("نام دیگر")}, {"color", 5}}},
+        {"name", "dialog", 5, QStringLiteral("نام سوم"), {}, 0, {}},
+        {"name", "menu", 5, QStringLiteral("نام تازه"), {}, 0, {}},
+    };
+    for (const auto &e : edits) {
+        const auto elsewhere = [&] {
+            session->push("tavorlin_notify", "edit",
+                          QJsonObject{{"_id", boardId}, {"color", e.otherColour}, {"name", e.otherName}});
+            return storedAs(e.otherColour, e.otherName);
+        };
+        from = session->mark();
+        ASSERT_TRUE(session->click(find("board_" + QString::number(index))->findChild<QQuickItem *>("boardMenu")));
+        ASSERT_TRUE(*e.pushedAfter == 'd' || elsewhere());
+        ASSERT_TRUE(session->click(find(QStringLiteral("boardMenu_") + e.entry)));
+        if (*e.entry == 'n') {
+            EXPECT_EQ(session->findTop("nameField")->property("text").toString(), eval(storedName).toString()) << "as stored";
+        }
+        ASSERT_TRUE(*e.pushedAfter == 'm' || elsewhere());
+        if (e.picked)
+            ASSERT_TRUE(session->click(find("boardColor_" + QString::number(e.picked)))
+                        && session->click(find("boardSubmit")));
+        else
+            ASSERT_TRUE((e.typed.isEmpty() || session->typeInto(find("nameField"), e.typed))
+                        && session->click(find("nameOk")));
+        if (e.sent.isEmpty()) {
+            ASSERT_TRUE(session->waitUntil([&] { return !session->findTop("nameField"); }));
+            EXPECT_TRUE(session->requests("tavorlin_edit", from).empty()) << e.otherName.toStdString();
+            continue;
+        }
+        const QJsonObject sent = session->waitRequest("tavorlin_edit", from).value("content").toObject();
+        EXPECT_EQ(QJsonObject({{"name", sent.value("name")}, {"color", sent.value("color")}}), e.sent) << e.entry;
+        ASSERT_TRUE(storedAs(e.sent.value("color").toInt(), e.sent.value("name").toString()));
+        EXPECT_TRUE(session->until(QString(kPage) + ".tiles[" + QString::number(index) + "].name === '"
+                                   + e.sent.value("name").toString() + "'"));
+    }
 
     // A failed reply changes nothing and keeps the name in its dialog; "تایید" waits for the answer.
     ASSERT_TRUE(session->click(find("board_" + QString::number(index))->findChild<QQuickItem *>("boardMenu")));
