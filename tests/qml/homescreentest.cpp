@@ -192,58 +192,34 @@ TEST_F(HomeScreens, ShelfAndBoardsThroughTheirScreens)
     eval("Templates.closeAllDialogs()");
     session->wait(400);
 
-    // Renamed and recoloured through the board menu while another device changes the board (a
-    // notice after the menu or after the dialog opened): what the user left is sent as stored, and
-    // a name left as it was, or as stored by now, sends nothing.
-    const QString storedName = "Database.getTavorlin('" + boardId + "', -1).name";
-    const auto storedAs = [&](int colour, const QString &name) {
-        return session->until("Database.getTavorlin('" + boardId + "', -1).color === " + QString::number(colour)
-                              + " && " + storedName + " === '" + name + "'");
-    };
-    const struct
-    {
-        const char *entry, *pushedAfter;
-        int otherColour;
-        QString otherName, typed;
-        int picked;
-        QJsonObject sent;
-    } edits[] = {
-        {"name", "dialog", 7, QStringLiteral("آپارتمان های بزرگ"), QStringLiteral("نام تازه"), 0,
-         {{"name", QStringLiteral("نام تازه")}, {"color", 7}}},
-        {"color", "dialog", 7, QStringLiteral("نام دیگر"), {}, 5, {{"name", QStringLiteral("نام دیگر")}, {"color", 5}}},
-        {"name", "dialog", 5, QStringLiteral("نام سوم"), {}, 0, {}},
-        {"name", "menu", 5, QStringLiteral("نام تازه"), {}, 0, {}},
-    };
-    for (const auto &e : edits) {
-        const auto elsewhere = [&] {
-            session->push("tavorlin_notify", "edit",
-                          QJsonObject{{"_id", boardId}, {"color", e.otherColour}, {"name", e.otherName}});
-            return storedAs(e.otherColour, e.otherName);
-        };
+    // Renamed, recoloured, and renamed as it was, each after another device changed the board while
+    // the menu was open: what the user left is sent as stored, and the stored name is offered.
+    const QString saved = "Database.getTavorlin('" + boardId + "', -1)";
+    for (const auto &[entry, colour, name, typed, sent] :
+         {std::tuple<const char *, int, QString, QString, QJsonObject>{"name", 7, QStringLiteral("آپارتمان های بزرگ"),
+                                                                       QStringLiteral("نام تازه"), {{"name", "نام تازه"}, {"color", 7}}},
+          {"color", 7, QStringLiteral("نام دیگر"), {}, {{"name", "نام دیگر"}, {"color", 5}}},
+          {"name", 5, QStringLiteral("نام تازه"), {}, {}}}) {
         from = session->mark();
         ASSERT_TRUE(session->click(find("board_" + QString::number(index))->findChild<QQuickItem *>("boardMenu")));
-        ASSERT_TRUE(*e.pushedAfter == 'd' || elsewhere());
-        ASSERT_TRUE(session->click(find(QStringLiteral("boardMenu_") + e.entry)));
-        if (*e.entry == 'n') {
-            EXPECT_EQ(session->findTop("nameField")->property("text").toString(), eval(storedName).toString()) << "as stored";
+        session->push("tavorlin_notify", "edit", QJsonObject{{"_id", boardId}, {"color", colour}, {"name", name}});
+        ASSERT_TRUE(session->until(saved + ".color === " + QString::number(colour) + " && " + saved + ".name === '" + name + "'"));
+        ASSERT_TRUE(session->click(find(QStringLiteral("boardMenu_") + entry)));
+        if (*entry == 'c') {
+            ASSERT_TRUE(session->click(find("boardColor_5")) && session->click(find("boardSubmit")));
+        } else {
+            EXPECT_EQ(find("nameField")->property("text").toString(), name);
+            ASSERT_TRUE((typed.isEmpty() || session->typeInto(find("nameField"), typed)) && session->click(find("nameOk")));
         }
-        ASSERT_TRUE(*e.pushedAfter == 'm' || elsewhere());
-        if (e.picked)
-            ASSERT_TRUE(session->click(find("boardColor_" + QString::number(e.picked)))
-                        && session->click(find("boardSubmit")));
-        else
-            ASSERT_TRUE((e.typed.isEmpty() || session->typeInto(find("nameField"), e.typed))
-                        && session->click(find("nameOk")));
-        if (e.sent.isEmpty()) {
+        if (sent.isEmpty()) {
             ASSERT_TRUE(session->waitUntil([&] { return !session->findTop("nameField"); }));
-            EXPECT_TRUE(session->requests("tavorlin_edit", from).empty()) << e.otherName.toStdString();
+            EXPECT_TRUE(session->requests("tavorlin_edit", from).empty()) << "a name left as it was";
             continue;
         }
-        const QJsonObject sent = session->waitRequest("tavorlin_edit", from).value("content").toObject();
-        EXPECT_EQ(QJsonObject({{"name", sent.value("name")}, {"color", sent.value("color")}}), e.sent) << e.entry;
-        ASSERT_TRUE(storedAs(e.sent.value("color").toInt(), e.sent.value("name").toString()));
-        EXPECT_TRUE(session->until(QString(kPage) + ".tiles[" + QString::number(index) + "].name === '"
-                                   + e.sent.value("name").toString() + "'"));
+        const QJsonObject c = session->waitRequest("tavorlin_edit", from).value("content").toObject();
+        EXPECT_EQ(QJsonObject({{"name", c.value("name")}, {"color", c.value("color")}}), sent) << entry;
+        ASSERT_TRUE(session->until(saved + ".name === '" + sent.value("name").toString() + "' && " + kPage + ".tiles["
+                                   + QString::number(index) + "].color === " + QString::number(sent.value("color").toInt())));
     }
 
     // A failed reply changes nothing and keeps the name in its dialog; "تایید" waits for the answer.

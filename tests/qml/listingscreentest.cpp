@@ -361,20 +361,18 @@ TEST_F(Listings, DeleteForeverEmptyBinAndCopy)
               copy.value("content").toObject().value("file_id").toString());
     ASSERT_TRUE(s->waitUntil([&] { return list->property("count").toInt() == before + 1; }));
 
-    // An agent without a name is listed by the mobile: in the editor's agent box and the send dialog.
+    // An agent without a name is listed by the mobile, in the editor's agent box and the send dialog.
     const QJsonArray agents = s->list("initial_agent");
-    QJsonObject nameless = agents.last().toObject(), person = nameless.value("agent_ref").toObject();
-    const QString mobile = person.value("mobile").toString();
+    QJsonObject nameless = agents.last().toObject(), person = nameless["agent_ref"].toObject();
     person["name_family"] = "";
     nameless["agent_ref"] = person;
     s->push("account_notify", "agent_edit", nameless, {{"user_id", "m1"}});
     ASSERT_TRUE(s->until("Database.getAgentList()[2].name_family === ''"));
     menu(list, 0, QStringLiteral("ویرایش"), false);
     ASSERT_TRUE(s->waitUntil([&] { return s->findTop("agent"); }));
-    EXPECT_EQ(s->findTop("agent")->property("model").toStringList().last(), mobile);
+    EXPECT_EQ(s->findTop("agent")->property("model").toStringList().last(), person["mobile"].toString());
     s->home();
-    list = openList("{'filterModel': " + boardJs(five) + "}");
-    ASSERT_TRUE(list);
+    ASSERT_TRUE(list = openList("{'filterModel': " + boardJs(five) + "}"));
 
     // Sent to the agents ticked, after the question; the answer, ok or not, is shown. With nobody
     // ticked the dialog stays and says so.
@@ -386,7 +384,7 @@ TEST_F(Listings, DeleteForeverEmptyBinAndCopy)
         m = s->mark();
         menu(list, 0, QStringLiteral("ارسال فایل"), false);
         ASSERT_TRUE(s->waitUntil([&] { return s->findTop("access_2"); }));
-        EXPECT_EQ(s->findTop("access_2")->property("label").toString(), mobile);
+        EXPECT_EQ(s->findTop("access_2")->property("label").toString(), person["mobile"].toString());
         ASSERT_TRUE((!*tick || s->click(s->findTop(tick))) && s->click(s->findTop("accessSubmit")));
         if (sentTo) {
             EXPECT_TRUE(s->requests("property_send", m).empty() && s->confirm());
@@ -401,7 +399,7 @@ TEST_F(Listings, DeleteForeverEmptyBinAndCopy)
             s->key(Qt::Key_Escape);
     }
 
-    // With every agent removed the send has nobody to go to; the agents come back as they were.
+    // With every agent removed the send has nobody to go to; the agents come back after (without their files).
     for (const QJsonValue &a : agents)
         s->push("account_notify", "agent_remove",
                 QJsonObject{{"remove", QJsonObject{{"user_ref", "m1"}, {"agent_ref", a["agent_ref"]["_id"]}}}});
