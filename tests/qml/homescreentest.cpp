@@ -192,25 +192,35 @@ TEST_F(HomeScreens, ShelfAndBoardsThroughTheirScreens)
     eval("Templates.closeAllDialogs()");
     session->wait(400);
 
-    // Rename through the board menu and the name dialog.
-    from = session->mark();
-    ASSERT_TRUE(session->click(find("board_" + QString::number(index))->findChild<QQuickItem *>("boardMenu")));
-    ASSERT_TRUE(session->click(find("boardMenu_name")));
-    ASSERT_TRUE(session->typeInto(find("nameField"), QStringLiteral("نام تازه")));
-    ASSERT_TRUE(session->click(find("nameOk")));
-    EXPECT_EQ(session->waitRequest("tavorlin_edit", from).value("content").toObject().value("name").toString(),
-              QStringLiteral("نام تازه"));
-    ASSERT_TRUE(session->until("Database.getTavorlin('" + boardId + "', -1).name === 'نام تازه'"));
-    EXPECT_TRUE(session->until(QString(kPage) + ".tiles[" + QString::number(index) + "].name === 'نام تازه'"));
-
-    // Colour through the new-board screen in colour mode.
-    from = session->mark();
-    ASSERT_TRUE(session->click(find("board_" + QString::number(index))->findChild<QQuickItem *>("boardMenu")));
-    ASSERT_TRUE(session->click(find("boardMenu_color")));
-    ASSERT_TRUE(session->click(find("boardColor_5")));
-    ASSERT_TRUE(session->click(find("boardSubmit")));
-    EXPECT_EQ(session->waitRequest("tavorlin_edit", from).value("content").toObject().value("color").toInt(), 5);
-    ASSERT_TRUE(session->until("Database.getTavorlin('" + boardId + "', -1).color === 5"));
+    // Renamed, recoloured, and renamed as it was, each after another device changed the board while
+    // the menu was open: what the user left is sent as stored, and the stored name is offered.
+    const QString saved = "Database.getTavorlin('" + boardId + "', -1)";
+    for (const auto &[entry, colour, name, typed, sent] :
+         {std::tuple<const char *, int, QString, QString, QJsonObject>{"name", 7, QStringLiteral("آپارتمان های بزرگ"),
+                                                                       QStringLiteral("نام تازه"), {{"name", "نام تازه"}, {"color", 7}}},
+          {"color", 7, QStringLiteral("نام دیگر"), {}, {{"name", "نام دیگر"}, {"color", 5}}},
+          {"name", 5, QStringLiteral("نام تازه"), {}, {}}}) {
+        from = session->mark();
+        ASSERT_TRUE(session->click(find("board_" + QString::number(index))->findChild<QQuickItem *>("boardMenu")));
+        session->push("tavorlin_notify", "edit", QJsonObject{{"_id", boardId}, {"color", colour}, {"name", name}});
+        ASSERT_TRUE(session->until(saved + ".color === " + QString::number(colour) + " && " + saved + ".name === '" + name + "'"));
+        ASSERT_TRUE(session->click(find(QStringLiteral("boardMenu_") + entry)));
+        if (*entry == 'c') {
+            ASSERT_TRUE(session->click(find("boardColor_5")) && session->click(find("boardSubmit")));
+        } else {
+            EXPECT_EQ(find("nameField")->property("text").toString(), name);
+            ASSERT_TRUE((typed.isEmpty() || session->typeInto(find("nameField"), typed)) && session->click(find("nameOk")));
+        }
+        if (sent.isEmpty()) {
+            ASSERT_TRUE(session->waitUntil([&] { return !session->findTop("nameField"); }));
+            EXPECT_TRUE(session->requests("tavorlin_edit", from).empty()) << "a name left as it was";
+            continue;
+        }
+        const QJsonObject c = session->waitRequest("tavorlin_edit", from).value("content").toObject();
+        EXPECT_EQ(QJsonObject({{"name", c.value("name")}, {"color", c.value("color")}}), sent) << entry;
+        ASSERT_TRUE(session->until(saved + ".name === '" + sent.value("name").toString() + "' && " + kPage + ".tiles["
+                                   + QString::number(index) + "].color === " + QString::number(sent.value("color").toInt())));
+    }
 
     // A failed reply changes nothing and keeps the name in its dialog; "تایید" waits for the answer.
     ASSERT_TRUE(session->click(find("board_" + QString::number(index))->findChild<QQuickItem *>("boardMenu")));

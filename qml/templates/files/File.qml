@@ -453,7 +453,7 @@ Item {
                 ComboBox {
                     objectName: "agent"
                     width: 220
-                    model: [""].concat(editor.agents.map(function (a) { return a.name_family }))
+                    model: [""].concat(editor.agents.map(function (a) { return a.name_family || a.mobile }))
                     // The file's own agent, until another is chosen.
                     currentIndex: editor.file && editor.file.agent_id
                                   ? editor.agents.map(function (a) { return a._id }).indexOf(editor.file.agent_id) + 1 : 0

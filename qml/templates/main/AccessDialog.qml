@@ -14,6 +14,8 @@ Popup {
     property bool sending: false
     // Only chooses: the ticked ids go to `chosen` and nothing is sent.
     property bool chooseOnly: false
+    // When set, a choice of nobody shows it and the dialog stays with its ticks.
+    property string noneTicked: ""
 
     // Called with {add, remove}; the dialog closes when the answer has been applied.
     signal submitted(var diff)
@@ -23,7 +25,8 @@ Popup {
         rows = candidates.map(function (c) {
             var id = String(c[idKey])
             var on = tickedIds.indexOf(id) !== -1
-            return {"id": id, "label": String(c[labelKey] || ""), "initial": on, "checked": on}
+            // An agent without a name is known by the mobile.
+            return {"id": id, "label": String(c[labelKey] || c.mobile || ""), "initial": on, "checked": on}
         })
     }
 
@@ -44,7 +47,12 @@ Popup {
 
     function submit() {
         if (chooseOnly) {
-            chosen(rows.filter(function (r) { return r.checked }).map(function (r) { return r.id }))
+            var ids = rows.filter(function (r) { return r.checked }).map(function (r) { return r.id })
+            if (ids.length === 0 && noneTicked !== "") {
+                Toast.show(noneTicked)
+                return
+            }
+            chosen(ids)
             close()
             return
         }

@@ -170,15 +170,20 @@ Page {
                 keep(Templates.confirm({"title": Home.texts.confirm, "text": Home.boardDeleteText(board)},
                                        function () { deleteBoard(board) }))
             } else if (key === "color") {
-                var colour = keep(Home.openDialog(Templates, "main/Tavorlins.qml", {"colorMode": true, "tavorlin": board}))
+                var colour = keep(Home.openDialog(Templates, "main/Tavorlins.qml",
+                                                  {"colorMode": true, "tavorlin": storedBoard(board)}))
                 if (colour)
-                    colour.colorChosen.connect(function (color) { editBoard(board, color, board.name || "") })
+                    colour.colorChosen.connect(function (color) {
+                        var stored = storedBoard(board)
+                        editBoard(stored, color, stored.name || "")
+                    })
             } else if (key === "name") {
+                var offered = storedBoard(board).name || ""
                 var name = keep(Home.openDialog(Templates, "dialog/DTavorliName.qml",
                                                 {"title": Home.texts.renameTitle, "field": Home.texts.renameField,
-                                                 "value": board.name || ""}, "com"))
+                                                 "value": offered}, "com"))
                 if (name)
-                    renameBoard(name, board)
+                    renameBoard(name, board, offered)
             } else if (key === "access") {
                 keep(Home.openDialog(Templates, "main/dialog/TavorlinAgentAccess.qml", {"tavorlin": board}))
             } else if (key === "remove") {
@@ -203,12 +208,25 @@ Page {
         })
     }
 
+    // The board as stored now: what a dialog did not change is sent as it stands, not as the menu saw it.
+    function storedBoard(board) {
+        var stored = Database.getTavorlin("", Number(board.id))
+        return stored && stored.error === undefined ? stored : board
+    }
+
     // The name dialog keeps what was typed until the server agrees; closed meanwhile, it is left alone.
-    function renameBoard(dialog, board) {
+    // A name left as offered, or as stored by now, needs no request.
+    function renameBoard(dialog, board, offered) {
         var open = true
         dialog.closed.connect(function () { open = false })
         dialog.accepted.connect(function (text) {
-            dialog.sending = editBoard(board, Number(board.color), text.trim(),
+            var stored = storedBoard(board)
+            var name = text.trim()
+            if (name === offered.trim() || name === (stored.name || "")) {
+                dialog.close()
+                return
+            }
+            dialog.sending = editBoard(stored, Number(stored.color), name,
                                        function () { if (open) dialog.close() },
                                        function () { if (open) dialog.sending = false })
         })

@@ -67,6 +67,10 @@ module.exports = function home(ctx) {
       const b = boards.get(c.tavorlin_id) || { _id: c.tavorlin_id };
       Object.assign(b, { color: Number(c.color), name: c.name });
       answer('tavorlin_edit')(socket, { result: { _id: b._id, color: b.color, name: b.name } }, payload);
+      // The account's other connections hear of it as a notice.
+      const notice = { content: { type: 'edit', data: { _id: b._id, color: b.color, name: b.name } },
+        timestamp: ctx.stamp() };
+      socket.broadcast.emit('tavorlin_notify', ctx.packed(JSON.stringify(notice)));
     },
     tavorlin_remove(socket, c, payload) {
       boards.delete(c.tavorlin_id);

@@ -8,6 +8,7 @@ AccessDialog {
     objectName: "fileSendAgents"
     title: "ارسال فایل"
     chooseOnly: true
+    noneTicked: "کاربری انتخاب نشده است"
 
     function initial(options) {
         try {

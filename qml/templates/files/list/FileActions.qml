@@ -207,14 +207,16 @@ Item {
     // The agents to send the file to, the question, then the request; the store is not touched:
     // the agents get the file as a pushed notice.
     function chooseAgents(file, title) {
+        if (Database.getAgentList().length === 0) {
+            Toast.show("مشاوری برای ارسال وجود ندارد")
+            return null
+        }
         var d = Templates.dialog("files/dialog/FileSendAgents.qml", {})
         if (!d)
             return null
+        // The dialog keeps itself open until somebody is ticked.
         d.chosen.connect(function (agents) {
-            if (agents.length === 0)
-                Toast.show("کاربری انتخاب نشده است")
-            else
-                confirm(L.confirmText(title, 1), function () { sendFile(file, agents) })
+            confirm(L.confirmText(title, 1), function () { sendFile(file, agents) })
         })
         d.open()
         return d
