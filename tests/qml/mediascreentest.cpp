@@ -7,12 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJSValue>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QFileInfo>
 #include <QDateTime>
@@ -164,7 +167,7 @@ TEST_F(MediaScreens, PickerUploadsSwapsAndRemoves)
     // the form is free again.
     s().fail("aws_target", "null");
     EXPECT_EQ(call(picker, "addPaths", QStringList{photo(0)}).toInt(), 1);
-    ASSERT_TRUE(s().waitUntil([&] { return !picker->property("busy").toBool(); }));
+    ASSERT_TRUE(s().waitUntil([&] { return picker->property("count").toInt() == 2 && !picker->property("busy").toBool(); }));
     list = items(picker);
     ASSERT_EQ(list.size(), 2);
     EXPECT_FALSE(list[1].toObject().value("uploaded").toBool());
@@ -182,9 +185,9 @@ TEST_F(MediaScreens, PickerUploadsSwapsAndRemoves)
     evalOn(picker, "for (var i = 0; i < 46; ++i) model.append({'imageSource': '', 'uploaded': true, "
                    "'server_path': 'http://127.0.0.1:1/temp/d' + i + '.jpg'})");
     ASSERT_EQ(picker->property("count").toInt(), 48);
-    EXPECT_EQ(call(picker, "addPaths", QStringList{photo(1), photo(2), photo(3), photo(4), photo(5)}).toInt(), 2);
+    call(picker, "addPaths", QStringList{photo(1), photo(2), photo(3), photo(4), photo(5)});
+    ASSERT_TRUE(s().waitUntil([&] { return picker->property("count").toInt() == 50; }));
     EXPECT_NE(s().findText(kLimit), nullptr);
-    EXPECT_EQ(picker->property("count").toInt(), 50);
     // A further pick is refused whole.
     EXPECT_EQ(call(picker, "addPaths", QStringList{photo(1)}).toInt(), 0);
     // The editor waits for the walk before it saves.
@@ -238,6 +241,79 @@ TEST_F(MediaScreens, PickerUploadsSwapsAndRemoves)
     EXPECT_EQ(s().requests("media_link_remove", from).size(), 1u);
     ASSERT_TRUE(s().waitUntil([&] { return picker->property("count").toInt() == 47; }));
     EXPECT_EQ(s().eval(QStringLiteral("Database.getFile('%1').media_links.length").arg(fileId)).toInt(), 0);
+}
+
+// With the store stopped, picked items that did not go up are said, counted and asked about; the
+// save goes without them only once the user agrees: an edit, a new file and a draft alike.
+TEST_F(MediaScreens, ItemsNotUploadedAreAskedAboutAtTheSave)
+{
+    const QString draft = s().eval("Database.saveDraft({'user_ref': Account.userId()}, 0).id").toString();
+    struct Row { QString options; int fresh; const char *event; };
+    for (const Row &row : {Row{"{'file': Database.getFile(Account.userId() + '-f56')}", 1, "property_edit"},
+                           Row{"{}", 1, "property_create"}, Row{"{'draftId': " + draft + "}", 0, "property_create"}}) {
+        SCOPED_TRACE(row.options.toStdString());
+        QQuickItem *editor = s().item("Templates.initial('generals/StackContent.qml', {}).open('file', " + row.options + ")");
+        ASSERT_TRUE(s().until("Stacks.last().contentType === 'file' && !Stacks.stack.busy"));
+        evalOn(editor, "if (!editing) form.submitData = {'trade_id': 1, 'property_id': 50, "
+                       "'customer': {'name_family': 'مالک', 'mobile_1': '09127770011'}}");
+        QQuickItem *picker = editor->findChild<QQuickItem *>("media");
+        const int stored = picker->property("count").toInt();
+        const auto settled = [&](int n) {
+            return s().waitUntil([&] { return picker->property("count").toInt() == n && !picker->property("busy").toBool(); }, 20000);
+        };
+        if (row.fresh)
+            ASSERT_TRUE(call(picker, "addPaths", QStringList{photo(0)}).toInt() && settled(stored + 1));
+        s3->stop();
+        struct Restart { ~Restart() { s3->start(); } } restart;
+        call(picker, "addPaths", QStringList{photo(1), photo(2)});
+        ASSERT_TRUE(settled(stored + row.fresh + 2));
+        EXPECT_NE(s().findText("بارگذاری رسانه انجام نشد"), nullptr);
+        EXPECT_EQ(QQmlProperty::read(editor->findChild<QQuickItem *>("mediaCount"), "text").toString(),
+                  QStringLiteral("رسانه ها: %1").arg(stored + row.fresh + 2));
+
+        const std::size_t from = s().mark();
+        QMetaObject::invokeMethod(editor, "save");
+        ASSERT_TRUE(s().waitUntil([&] { return s().findText("بارگذاری 2 رسانه انجام نشد. فایل بدون آن ها ثبت شود؟"); }));
+        EXPECT_EQ(s().findTop("confirmTitle")->property("title").toString(), "بارگذاری رسانه");
+        ASSERT_TRUE(s().clickText("خیر"));
+        s().wait(300);
+        EXPECT_TRUE(s().requests(row.event, from).empty());
+        QMetaObject::invokeMethod(editor, "save");
+        ASSERT_TRUE(s().confirm());
+        const QJsonArray sent = s().waitRequest(row.event, from).value("content")["data"]["media_links"].toArray();
+        EXPECT_EQ(sent.size(), stored + row.fresh);
+        EXPECT_EQ(QJsonDocument(sent).toJson(QJsonDocument::Compact), evalOn(picker, "JSON.stringify(mediaLinks())").toString());
+        ASSERT_TRUE(s().until("Stacks.last().contentType !== 'file'"));
+    }
+}
+
+// Pictures are read whole before they are listed: one that does not decode gets no tile and is
+// said; videos go in unread.
+TEST_F(MediaScreens, PicturesThatDoNotDecodeAreRefusedAtThePick)
+{
+    QQuickItem *editor = s().item("Templates.initial('generals/StackContent.qml', {}).open('file', {})");
+    ASSERT_TRUE(s().until("Stacks.last().contentType === 'file' && !Stacks.stack.busy"));
+    QQuickItem *picker = editor->findChild<QQuickItem *>("media");
+    mediatest::writeFile(files->path() + "/random.jpg", 20000);
+    mediatest::writeFile(files->path() + "/junk.mp4", 4000);
+    // A picture cut after its header: its size reads, its pixels do not.
+    QImage big(2000, 2000, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(big.save(&buffer, "png"));
+    QFile cut(files->path() + "/cut.png");
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly) && cut.write(png.left(100)) == 100);
+    cut.close();
+    ASSERT_TRUE(QImageReader(cut.fileName()).size().isValid());
+
+    expected = QStringLiteral("Could not determine type of stream");
+    call(picker, "addPaths", QStringList{files->path() + "/random.jpg", photo(3), cut.fileName(), files->path() + "/junk.mp4"});
+    ASSERT_TRUE(s().waitUntil([&] { return picker->property("checking").toInt() == 0; }));
+    EXPECT_NE(s().findText("فایل انتخاب شده تصویر معتبری نیست"), nullptr);
+    EXPECT_EQ(evalOn(picker, "list().map(function (it) { return it.imageSource.split('/').pop() }).join(' ')").toString(),
+              "p3.jpg junk.mp4");
+    ASSERT_TRUE(s().waitUntil([&] { return !picker->property("busy").toBool(); }, 20000));
 }
 
 // Remote pictures and videos through their own downloaders and the cache.
