@@ -21,9 +21,7 @@ function addable(count, paths) {
 
 // The picked paths, less those the picture check found broken.
 function sound(paths, broken) {
-    var bad = []
-    for (var i = 0; i < broken.length; ++i)
-        bad.push(String(broken[i]))
+    var bad = Array.prototype.map.call(broken, String)
     return paths.filter(function (p) { return bad.indexOf(p) === -1 })
 }
 

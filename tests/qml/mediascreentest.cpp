@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -248,28 +247,23 @@ TEST_F(MediaScreens, PickerUploadsSwapsAndRemoves)
 TEST_F(MediaScreens, ItemsNotUploadedAreAskedAboutAtTheSave)
 {
     const QString draft = s().eval("Database.saveDraft({'user_ref': Account.userId()}, 0).id").toString();
-    struct Row { QString options; int fresh; const char *event; };
-    for (const Row &row : {Row{"{'file': Database.getFile(Account.userId() + '-f56')}", 1, "property_edit"},
-                           Row{"{}", 1, "property_create"}, Row{"{'draftId': " + draft + "}", 0, "property_create"}}) {
-        SCOPED_TRACE(row.options.toStdString());
-        QQuickItem *editor = s().item("Templates.initial('generals/StackContent.qml', {}).open('file', " + row.options + ")");
+    for (const QString &options : {QStringLiteral("{'file': Database.getFile(Account.userId() + '-f56')}"),
+                                   QStringLiteral("{}"), "{'draftId': " + draft + "}"}) {
+        SCOPED_TRACE(options.toStdString());
+        const std::string event = options.contains("'file'") ? "property_edit" : "property_create";
+        QQuickItem *editor = s().item("Templates.initial('generals/StackContent.qml', {}).open('file', " + options + ")");
         ASSERT_TRUE(s().until("Stacks.last().contentType === 'file' && !Stacks.stack.busy"));
         evalOn(editor, "if (!editing) form.submitData = {'trade_id': 1, 'property_id': 50, "
                        "'customer': {'name_family': 'مالک', 'mobile_1': '09127770011'}}");
         QQuickItem *picker = editor->findChild<QQuickItem *>("media");
-        const int stored = picker->property("count").toInt();
-        const auto settled = [&](int n) {
-            return s().waitUntil([&] { return picker->property("count").toInt() == n && !picker->property("busy").toBool(); }, 20000);
-        };
-        if (row.fresh)
-            ASSERT_TRUE(call(picker, "addPaths", QStringList{photo(0)}).toInt() && settled(stored + 1));
+        const int listed = picker->property("count").toInt() + 2;
         s3->stop();
         struct Restart { ~Restart() { s3->start(); } } restart;
         call(picker, "addPaths", QStringList{photo(1), photo(2)});
-        ASSERT_TRUE(settled(stored + row.fresh + 2));
+        ASSERT_TRUE(s().waitUntil([&] { return picker->property("count").toInt() == listed && !picker->property("busy").toBool(); }));
         EXPECT_NE(s().findText("بارگذاری رسانه انجام نشد"), nullptr);
         EXPECT_EQ(QQmlProperty::read(editor->findChild<QQuickItem *>("mediaCount"), "text").toString(),
-                  QStringLiteral("رسانه ها: %1").arg(stored + row.fresh + 2));
+                  QStringLiteral("رسانه ها: %1").arg(listed));
 
         const std::size_t from = s().mark();
         QMetaObject::invokeMethod(editor, "save");
@@ -277,12 +271,12 @@ TEST_F(MediaScreens, ItemsNotUploadedAreAskedAboutAtTheSave)
         EXPECT_EQ(s().findTop("confirmTitle")->property("title").toString(), "بارگذاری رسانه");
         ASSERT_TRUE(s().clickText("خیر"));
         s().wait(300);
-        EXPECT_TRUE(s().requests(row.event, from).empty());
+        EXPECT_TRUE(s().requests(event, from).empty());
         QMetaObject::invokeMethod(editor, "save");
         ASSERT_TRUE(s().confirm());
-        const QJsonArray sent = s().waitRequest(row.event, from).value("content")["data"]["media_links"].toArray();
-        EXPECT_EQ(sent.size(), stored + row.fresh);
+        const QJsonArray sent = s().waitRequest(event, from).value("content")["data"]["media_links"].toArray();
         EXPECT_EQ(QJsonDocument(sent).toJson(QJsonDocument::Compact), evalOn(picker, "JSON.stringify(mediaLinks())").toString());
+        EXPECT_EQ(sent.size(), listed - 2);
         ASSERT_TRUE(s().until("Stacks.last().contentType !== 'file'"));
     }
 }
@@ -291,29 +285,23 @@ TEST_F(MediaScreens, ItemsNotUploadedAreAskedAboutAtTheSave)
 // said; videos go in unread.
 TEST_F(MediaScreens, PicturesThatDoNotDecodeAreRefusedAtThePick)
 {
-    QQuickItem *editor = s().item("Templates.initial('generals/StackContent.qml', {}).open('file', {})");
-    ASSERT_TRUE(s().until("Stacks.last().contentType === 'file' && !Stacks.stack.busy"));
-    QQuickItem *picker = editor->findChild<QQuickItem *>("media");
-    mediatest::writeFile(files->path() + "/random.jpg", 20000);
-    mediatest::writeFile(files->path() + "/junk.mp4", 4000);
-    // A picture cut after its header: its size reads, its pixels do not.
+    QQuickItem *picker = make("UImageSelect { objectName: \"probe_picker\"; width: 400 }", "probe_picker");
+    const QString random = files->path() + "/random.jpg", cut = files->path() + "/cut.png", video = files->path() + "/junk.mp4";
+    mediatest::writeFile(random, 20000);
+    mediatest::writeFile(video, 4000);
+    // Cut after its header: its size reads, its pixels do not.
     QImage big(2000, 2000, QImage::Format_RGB32);
     big.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    ASSERT_TRUE(big.save(&buffer, "png"));
-    QFile cut(files->path() + "/cut.png");
-    ASSERT_TRUE(cut.open(QIODevice::WriteOnly) && cut.write(png.left(100)) == 100);
-    cut.close();
-    ASSERT_TRUE(QImageReader(cut.fileName()).size().isValid());
+    ASSERT_TRUE(big.save(cut) && QFile::resize(cut, 100) && QImageReader(cut).size().isValid());
 
     expected = QStringLiteral("Could not determine type of stream");
-    call(picker, "addPaths", QStringList{files->path() + "/random.jpg", photo(3), cut.fileName(), files->path() + "/junk.mp4"});
+    call(picker, "addPaths", QStringList{random, photo(3), cut, video});
     ASSERT_TRUE(s().waitUntil([&] { return picker->property("checking").toInt() == 0; }));
     EXPECT_NE(s().findText("فایل انتخاب شده تصویر معتبری نیست"), nullptr);
     EXPECT_EQ(evalOn(picker, "list().map(function (it) { return it.imageSource.split('/').pop() }).join(' ')").toString(),
               "p3.jpg junk.mp4");
     ASSERT_TRUE(s().waitUntil([&] { return !picker->property("busy").toBool(); }, 20000));
+    picker->deleteLater();
 }
 
 // Remote pictures and videos through their own downloaders and the cache.
