@@ -72,7 +72,7 @@ Item {
                 Toast.show(Media.limitMessage)
                 return 0
             }
-            var list = Media.addable(0, paths).add
+            var list = Media.picked(paths)
             if (list.length === 0)
                 return 0
             var batch = ++serial

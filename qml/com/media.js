@@ -12,9 +12,14 @@ function pendingQuestion(count) {
     return {"title": "بارگذاری رسانه", "text": "بارگذاری " + count + " رسانه انجام نشد. فایل بدون آن ها ثبت شود؟"}
 }
 
+// The picked paths as text, empty ones left out.
+function picked(paths) {
+    return (paths || []).map(function (p) { return String(p) }).filter(function (p) { return p !== "" })
+}
+
 // The paths that fit beside `count` listed items, and whether some were left over.
 function addable(count, paths) {
-    var list = (paths || []).map(function (p) { return String(p) }).filter(function (p) { return p !== "" })
+    var list = picked(paths)
     var room = Math.max(0, LIMIT - count)
     return {"add": list.slice(0, room), "toast": list.length > room}
 }
