@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QJsonDocument>
 #include <QMimeDatabase>
@@ -16,6 +18,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUuid>
+#include <QtConcurrent>
 
 #include <cstdio>
 
@@ -247,6 +250,25 @@ QString GUploader::compress(const QString &localPath, const QString &fallback)
     writer.setOptimizedWrite(true);
     writer.setProgressiveScanWrite(true);
     return writer.write(image) ? out : fallback;
+}
+
+void GUploader::checkImages(int batch, QStringList paths)
+{
+    // A large photo takes long enough to decode to stall the window.
+    auto *watcher = new QFutureWatcher<QStringList>(this);
+    connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher, batch] {
+        const QStringList broken = watcher->result();
+        watcher->deleteLater();
+        Q_EMIT imagesChecked(batch, broken);
+    });
+    watcher->setFuture(QtConcurrent::run([paths] {
+        QStringList broken;
+        // Read whole: a header can be sound where the rest is not.
+        for (const QString &path : paths)
+            if (QImageReader(localFileOf(path)).read().isNull())
+                broken << path;
+        return broken;
+    }));
 }
 
 QString GUploader::compressImage(QString _path)

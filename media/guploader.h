@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <memory>
@@ -36,6 +37,8 @@ public:
 Q_SIGNALS:
     void fileUploaded(bool success, QJsonObject result);
     void uploadProgress(qlonglong u, qlonglong t);
+    // The pictures of a checkImages batch that did not decode.
+    void imagesChecked(int batch, QStringList broken);
 
 public Q_SLOTS:
     void start(QString path);
@@ -54,6 +57,8 @@ public Q_SLOTS:
     void setSecretKey(QString i);
     void setEndpoint(QString i);
     void setForcePathStyle(bool force);
+    // Decodes each picture whole on the pool; imagesChecked answers.
+    void checkImages(int batch, QStringList paths);
 
 private Q_SLOTS:
     QString getTempDirectory();

@@ -60,6 +60,7 @@ Item {
     function credentialsReady(target) {
         try {
             if (!target) {
+                Toast.show(Logic.failedMessage)
                 if (root.uploadingImage)
                     root.uploadingImage.error()
                 return
@@ -126,8 +127,10 @@ Item {
                 Toast.show(result.message)
                 if (root.uploadingImage)
                     root.uploadingImage.error()
-            } else if (root.uploadingImage) {
-                root.uploadingImage.error()
+            } else {
+                Toast.show(Logic.failedMessage)
+                if (root.uploadingImage)
+                    root.uploadingImage.error()
             }
         } catch (e) {
             Toast.error(e, "uploaded")

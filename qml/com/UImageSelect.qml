@@ -17,6 +17,9 @@ Item {
     // shift indexes while an upload runs.
     property int currentKey: -1
     property int serial: 0
+    // Picks whose pictures are being decoded, by batch: they are not listed yet.
+    property var checks: ({})
+    property int checking: 0
     readonly property alias model: items
     readonly property int count: items.count
 
@@ -36,6 +39,14 @@ Item {
         return out
     }
 
+    // The items not uploaded, and the save's question about them.
+    function pendingCount() {
+        return list().filter(function (it) { return !it.uploaded }).length
+    }
+    function pendingQuestion() {
+        return Media.pendingQuestion(pendingCount())
+    }
+
     // The server paths of the uploaded items, main image first.
     function mediaLinks() {
         return list().filter(function (it) { return it.uploaded && it.server_path !== "" })
@@ -53,15 +64,38 @@ Item {
         changed()
     }
 
-    // Adds picked files (paths or URLs) up to the limit and uploads them; the file dialog and the
-    // tests call it.
+    // Picked files (paths or URLs) go in once their pictures are found sound; the file dialog and
+    // the tests call it. Answers how many went to the check.
     function addPaths(paths) {
         try {
             if (items.count >= Media.LIMIT) {
                 Toast.show(Media.limitMessage)
                 return 0
             }
-            var pick = Media.addable(items.count, paths)
+            var list = Media.picked(paths)
+            if (list.length === 0)
+                return 0
+            var batch = ++serial
+            checks[batch] = list
+            checking += 1
+            checker.checkImages(batch, list.filter(function (p) { return !Media.isVideo(p) }))
+            return list.length
+        } catch (e) {
+            Toast.error(e, "addPaths")
+            return 0
+        }
+    }
+
+    // Adds the sound files of a checked pick up to the limit and uploads them.
+    function imagesChecked(batch, broken) {
+        try {
+            var list = checks[batch]
+            delete checks[batch]
+            checking -= 1
+            var sound = Media.sound(list, broken)
+            if (sound.length < list.length)
+                Toast.show(Media.invalidImage)
+            var pick = Media.addable(items.count, sound)
             for (var i = 0; i < pick.add.length; ++i)
                 items.append({"imageSource": Media.asUrl(pick.add[i]), "uploaded": false, "server_path": "",
                               "key": ++serial})
@@ -71,10 +105,8 @@ Item {
                 changed()
                 upload()
             }
-            return pick.add.length
         } catch (e) {
-            Toast.error(e, "addPaths")
-            return 0
+            Toast.error(e, "imagesChecked")
         }
     }
 
@@ -199,6 +231,11 @@ Item {
     UCloudUploader {
         id: uploader
         onFinished: root.uploaded(data)
+    }
+
+    UploaderIO {
+        id: checker
+        onImagesChecked: root.imagesChecked(batch, broken)
     }
 
     Component {

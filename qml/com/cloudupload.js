@@ -5,6 +5,9 @@
 
 var partSize = 5 * 1024 * 1024
 
+// Said where an upload fails with no message of its own.
+var failedMessage = "بارگذاری رسانه انجام نشد"
+
 var signKey = "3C:A1:9E:47:B2:08:D5:6F:11:E4:7A:C9:52:0B:8D:F3:66:2E:A7:94"
 
 // Photos re-encoded before upload; the case is as the pickers hand the names over.

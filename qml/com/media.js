@@ -5,12 +5,29 @@
 var LIMIT = 50
 var limitMessage = "بیشتر از 50 عکس نمی توانید انتخاب کنید"
 var pickerFilter = "*.jpg *.png *.jpeg *.mp4"
+var invalidImage = "فایل انتخاب شده تصویر معتبری نیست"
+
+// The save's question when `count` picked items did not go up.
+function pendingQuestion(count) {
+    return {"title": "بارگذاری رسانه", "text": "بارگذاری " + count + " رسانه انجام نشد. فایل بدون آن ها ثبت شود؟"}
+}
+
+// The picked paths as text, empty ones left out.
+function picked(paths) {
+    return (paths || []).map(function (p) { return String(p) }).filter(function (p) { return p !== "" })
+}
 
 // The paths that fit beside `count` listed items, and whether some were left over.
 function addable(count, paths) {
-    var list = (paths || []).map(function (p) { return String(p) }).filter(function (p) { return p !== "" })
+    var list = picked(paths)
     var room = Math.max(0, LIMIT - count)
     return {"add": list.slice(0, room), "toast": list.length > room}
+}
+
+// The picked paths, less those the picture check found broken.
+function sound(paths, broken) {
+    var bad = Array.prototype.map.call(broken, String)
+    return paths.filter(function (p) { return bad.indexOf(p) === -1 })
 }
 
 // A picked path as an image source.

@@ -7,12 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJSValue>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QFileInfo>
 #include <QDateTime>
@@ -164,7 +166,7 @@ TEST_F(MediaScreens, PickerUploadsSwapsAndRemoves)
     // the form is free again.
     s().fail("aws_target", "null");
     EXPECT_EQ(call(picker, "addPaths", QStringList{photo(0)}).toInt(), 1);
-    ASSERT_TRUE(s().waitUntil([&] { return !picker->property("busy").toBool(); }));
+    ASSERT_TRUE(s().waitUntil([&] { return picker->property("count").toInt() == 2 && !picker->property("busy").toBool(); }));
     list = items(picker);
     ASSERT_EQ(list.size(), 2);
     EXPECT_FALSE(list[1].toObject().value("uploaded").toBool());
@@ -182,9 +184,9 @@ TEST_F(MediaScreens, PickerUploadsSwapsAndRemoves)
     evalOn(picker, "for (var i = 0; i < 46; ++i) model.append({'imageSource': '', 'uploaded': true, "
                    "'server_path': 'http://127.0.0.1:1/temp/d' + i + '.jpg'})");
     ASSERT_EQ(picker->property("count").toInt(), 48);
-    EXPECT_EQ(call(picker, "addPaths", QStringList{photo(1), photo(2), photo(3), photo(4), photo(5)}).toInt(), 2);
+    call(picker, "addPaths", QStringList{photo(1), photo(2), photo(3), photo(4), photo(5)});
+    ASSERT_TRUE(s().waitUntil([&] { return picker->property("count").toInt() == 50; }));
     EXPECT_NE(s().findText(kLimit), nullptr);
-    EXPECT_EQ(picker->property("count").toInt(), 50);
     // A further pick is refused whole.
     EXPECT_EQ(call(picker, "addPaths", QStringList{photo(1)}).toInt(), 0);
     // The editor waits for the walk before it saves.
@@ -238,6 +240,65 @@ TEST_F(MediaScreens, PickerUploadsSwapsAndRemoves)
     EXPECT_EQ(s().requests("media_link_remove", from).size(), 1u);
     ASSERT_TRUE(s().waitUntil([&] { return picker->property("count").toInt() == 47; }));
     EXPECT_EQ(s().eval(QStringLiteral("Database.getFile('%1').media_links.length").arg(fileId)).toInt(), 0);
+}
+
+// With the store stopped, picked items that did not go up are said, counted and asked about; the
+// save goes without them only once the user agrees: an edit, a new file and a draft alike.
+TEST_F(MediaScreens, ItemsNotUploadedAreAskedAboutAtTheSave)
+{
+    const QString draft = s().eval("Database.saveDraft({'user_ref': Account.userId()}, 0).id").toString();
+    for (const QString &options : {QStringLiteral("{'file': Database.getFile(Account.userId() + '-f56')}"),
+                                   QStringLiteral("{}"), "{'draftId': " + draft + "}"}) {
+        SCOPED_TRACE(options.toStdString());
+        const std::string event = options.contains("'file'") ? "property_edit" : "property_create";
+        QQuickItem *editor = s().item("Templates.initial('generals/StackContent.qml', {}).open('file', " + options + ")");
+        ASSERT_TRUE(s().until("Stacks.last().contentType === 'file' && !Stacks.stack.busy"));
+        evalOn(editor, "if (!editing) form.submitData = {'trade_id': 1, 'property_id': 50, "
+                       "'customer': {'name_family': 'مالک', 'mobile_1': '09127770011'}}");
+        QQuickItem *picker = editor->findChild<QQuickItem *>("media");
+        const int listed = picker->property("count").toInt() + 2;
+        s3->stop();
+        struct Restart { ~Restart() { s3->start(); } } restart;
+        call(picker, "addPaths", QStringList{photo(1), photo(2)});
+        ASSERT_TRUE(s().waitUntil([&] { return picker->property("count").toInt() == listed && !picker->property("busy").toBool(); }));
+        EXPECT_NE(s().findText("بارگذاری رسانه انجام نشد"), nullptr);
+        EXPECT_EQ(QQmlProperty::read(editor->findChild<QQuickItem *>("mediaCount"), "text").toString(),
+                  QStringLiteral("رسانه ها: %1").arg(listed));
+        const std::size_t from = s().mark();
+        QMetaObject::invokeMethod(editor, "save");
+        ASSERT_TRUE(s().waitUntil([&] { return s().findText("بارگذاری 2 رسانه انجام نشد. فایل بدون آن ها ثبت شود؟"); }));
+        EXPECT_EQ(s().findTop("confirmTitle")->property("title").toString(), "بارگذاری رسانه");
+        ASSERT_TRUE(s().clickText("خیر"));
+        s().wait(300);
+        EXPECT_TRUE(s().requests(event, from).empty());
+        QMetaObject::invokeMethod(editor, "save");
+        ASSERT_TRUE(s().confirm());
+        const QJsonArray sent = s().waitRequest(event, from).value("content")["data"]["media_links"].toArray();
+        EXPECT_EQ(QJsonDocument(sent).toJson(QJsonDocument::Compact), evalOn(picker, "JSON.stringify(mediaLinks())").toString());
+        ASSERT_TRUE(s().until("Stacks.last().contentType !== 'file'"));
+    }
+}
+
+// Pictures are read whole before they are listed: one that does not decode gets no tile and is
+// said; videos go in unread.
+TEST_F(MediaScreens, PicturesThatDoNotDecodeAreRefusedAtThePick)
+{
+    QQuickItem *picker = make("UImageSelect { objectName: \"probe_picker\"; width: 400 }", "probe_picker");
+    const QString random = files->path() + "/random.jpg", cut = files->path() + "/cut.png", video = files->path() + "/junk.mp4";
+    mediatest::writeFile(random, 20000);
+    mediatest::writeFile(video, 4000);
+    // Cut after its header: its size reads, its pixels do not.
+    QImage big(2000, 2000, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    ASSERT_TRUE(big.save(cut) && QFile::resize(cut, 100) && QImageReader(cut).size().isValid());
+    expected = QStringLiteral("Could not determine type of stream");
+    call(picker, "addPaths", QStringList{random, photo(3), cut, video});
+    ASSERT_TRUE(s().waitUntil([&] { return picker->property("checking").toInt() == 0; }));
+    EXPECT_NE(s().findText("فایل انتخاب شده تصویر معتبری نیست"), nullptr);
+    EXPECT_EQ(evalOn(picker, "list().map(function (it) { return it.imageSource.split('/').pop() }).join(' ')").toString(),
+              "p3.jpg junk.mp4");
+    ASSERT_TRUE(s().waitUntil([&] { return !picker->property("busy").toBool(); }, 20000));
+    picker->deleteLater();
 }
 
 // Remote pictures and videos through their own downloaders and the cache.

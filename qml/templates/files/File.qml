@@ -99,10 +99,8 @@ Item {
                 Toast.show(FileJs.OFFLINE_MESSAGE)
                 return
             }
-            if (mediaPicker.busy) {
-                Toast.show("لطفا تا پایان بارگذاری رسانه ها صبر کنید")
+            if (!mediaReady())
                 return
-            }
             if (form.submitData.property_id === undefined) {
                 Toast.show("لطفا نوع ملک را انتخاب نمایید")
                 return
@@ -129,6 +127,24 @@ Item {
             Toast.error(e, "save")
         }
     }
+
+    // Uploads under way hold the save; picked items that did not go up are left out only once the
+    // user agrees, and the save runs again.
+    function mediaReady() {
+        if (mediaPicker.busy || mediaPicker.checking > 0) {
+            Toast.show("لطفا تا پایان بارگذاری رسانه ها صبر کنید")
+            return false
+        }
+        if (leavesMedia || mediaPicker.pendingCount() === 0)
+            return true
+        Templates.confirm(mediaPicker.pendingQuestion(), function () {
+            editor.leavesMedia = true
+            editor.save()
+            editor.leavesMedia = false
+        })
+        return false
+    }
+    property bool leavesMedia: false
 
     // Scrolls the form so that the item is in view.
     function reveal(item) {
@@ -429,8 +445,9 @@ Item {
             }
 
             Text {
+                objectName: "mediaCount"
                 width: parent.width
-                text: editor.mediaLinks.length > 0 ? "رسانه ها: " + editor.mediaLinks.length : "رسانه ای انتخاب نشده است"
+                text: mediaPicker.count > 0 ? "رسانه ها: " + mediaPicker.count : "رسانه ای انتخاب نشده است"
                 font.pointSize: 10
             }
 
