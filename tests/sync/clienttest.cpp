@@ -20,6 +20,7 @@
 #include <iostream>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 using sio::message;
 
@@ -486,7 +487,7 @@ TEST_F(Client, CloseDoesNotWaitForAStuckAttempt)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::size_t failed = r.startingWith("log Connection failed").size();
         EXPECT_TRUE(returnsWithin60s([&] { c->close(); }, [held] { held->release(); }));
-        EXPECT_EQ(r.startingWith("log Connection failed").size(), failed) << "the close waited for the attempt";
+        EXPECT_EQ(r.startingWith("log Connection failed").size(), failed) << "the close waited for it";
     }
     EXPECT_EQ(r.count("close"), 2u);
     EXPECT_EQ(r.count("open"), 0u);
@@ -661,47 +662,42 @@ TEST_F(Client, ACloseOrConnectOnTheNetworkThreadDoesNotWaitForACloseUnderWay)
     Peer peer({});
     ASSERT_TRUE(peer.start());
     const std::string there = address(peer.port());
-    // Whether the program closes (its close listener then runs while the program waits in close()),
-    // and whether the listener connects.
-    struct Case
-    {
-        const char *what;
-        bool byProgram;
-        bool listenerConnects;
-    };
-    const Case cases[] = {
+    // A listener closes, connects, or both: in the close listener while the program waits in
+    // close(), or else on an event, during its own close.
+    const std::tuple<const char *, bool, bool> cases[] = {
         {"a close from both threads at once", true, false},
         {"a listener's connect during the program's close", true, true},
         {"a listener's close, then its connect", false, true},
     };
-    for (const Case &k : cases) {
-        SCOPED_TRACE(k.what);
+    for (const auto &[what, byProgram, connects] : cases) {
+        SCOPED_TRACE(what);
         Recorder r;
         auto c = makeClient(r);
         sio::client *const raw = c.get();
-        c->set_close_listener([&, raw] {
-            r.add("close");
-            if (k.byProgram && k.listenerConnects)
-                raw->connect(there);
-            else if (k.byProgram)
+        const auto act = [&, raw, byProgram = byProgram, connects = connects] {
+            if (!byProgram || !connects)
                 raw->close();
+            if (connects)
+                raw->connect(there);
+        };
+        c->set_close_listener([&r, act, byProgram = byProgram] {
+            r.add("close");
+            if (byProgram)
+                act();
         });
-        c->socket()->on("again", [&, raw](sio::event &) {
-            raw->close();
-            raw->connect(there);
-        });
+        c->socket()->on("again", [act](sio::event &) { act(); });
         c->connect(there);
         ASSERT_TRUE(r.wait("open"));
-        if (!k.byProgram) {
+        if (!byProgram) {
             peer.command(R"({"cmd":"emit","name":"again","args":[]})");
         } else if (!returnsWithin60s([raw] { raw->close(); })) {
             ADD_FAILURE() << "the close hung";
             c.release(); // its destruction would hang too
             continue;
         }
-        EXPECT_TRUE(r.wait("close"));
         // Once the close has ended the client connects, by the listener's connect or the program's.
-        if (!k.listenerConnects)
+        EXPECT_TRUE(r.wait("close"));
+        if (!connects)
             c->connect(there);
         EXPECT_TRUE(r.wait("open", 2));
         EXPECT_EQ(r.count("close"), 1u);
