@@ -19,6 +19,7 @@
 #include <ctime>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace sio {
@@ -147,7 +148,8 @@ public:
 
     // Any thread.
     void connect(const std::string &uri);
-    void close();
+    // `last`: the client goes away, so no connect() is taken from now on.
+    void close(bool last = false);
     void force_ping_timeout();
     socket::ptr get_socket(const std::string &nsp);
     void post(std::function<void()> task) { asio::post(ep_.get_io_service(), std::move(task)); }
@@ -183,6 +185,10 @@ private:
     }
     void log(const std::string &line) { fire(&impl::log_, line); }
 
+    // Under thread_mutex_.
+    void start(const std::string &uri);
+    void end_close(std::unique_lock<std::mutex> &lock);
+
     // Network thread.
     void run();
     void do_connect(const std::string &uri);
@@ -216,9 +222,15 @@ private:
     std::unique_ptr<asio::steady_timer> reconnect_timer_;
     std::unique_ptr<asio::steady_timer> abort_timer_;
 
+    // Held only for moments: the network thread's listeners take it in connect() and close().
     std::mutex thread_mutex_;
     std::thread thread_;
+    std::thread::id net_id_; // the network thread's, until it is joined
     bool closing_ = false;
+    bool joining_ = false; // a thread other than the network thread ends a close and joins it
+    std::condition_variable joined_cv_;
+    std::optional<std::string> connect_after_join_; // a listener's connect() meanwhile
+    bool last_ = false;
     std::mutex done_mutex_;
     std::condition_variable done_cv_;
     bool done_ = true; // the network thread has returned
@@ -232,6 +244,7 @@ private:
     bool for_good_ = false;
     bool handshaken_ = false;
     bool dropping_ = false; // a close of ours runs on the current connection
+    std::optional<std::string> connect_after_close_; // a connect() during a close for good
     address addr_;
     connection_hdl hdl_;
     unsigned attempt_ = 0;
@@ -293,39 +306,71 @@ void client::impl::run()
 void client::impl::connect(const std::string &uri)
 {
     get_socket("/"); // the main namespace is always joined
+    std::unique_lock<std::mutex> lock(thread_mutex_);
+    if (std::this_thread::get_id() == net_id_) {
+        if (joining_) {
+            // A listener's: the network thread cannot wait for its own join, so the thread that
+            // joins it connects afterwards.
+            connect_after_join_ = uri;
+            return;
+        }
+    } else {
+        joined_cv_.wait(lock, [this] { return !joining_; });
+        if (thread_.joinable() && closing_)
+            end_close(lock); // a close for good is finishing; start afresh after it
+    }
+    if (!last_)
+        start(uri);
+}
+
+void client::impl::start(const std::string &uri)
+{
+    closing_ = false;
     {
-        std::lock_guard<std::mutex> lock(thread_mutex_);
-        const bool onNet = thread_.joinable() && thread_.get_id() == std::this_thread::get_id();
-        if (!onNet && thread_.joinable() && closing_)
-            thread_.join(); // a close for good is finishing; start afresh after it
-        closing_ = false;
+        std::lock_guard<std::mutex> done(done_mutex_);
+        close_done_ = false;
+    }
+    ep_.start_perpetual();
+    if (!thread_.joinable()) {
+        ep_.reset();
         {
             std::lock_guard<std::mutex> done(done_mutex_);
-            close_done_ = false;
+            done_ = false;
         }
-        ep_.start_perpetual();
-        if (!thread_.joinable()) {
-            ep_.reset();
-            {
-                std::lock_guard<std::mutex> done(done_mutex_);
-                done_ = false;
-            }
-            thread_ = std::thread([this] { run(); });
-        }
+        thread_ = std::thread([this] { run(); });
+        net_id_ = thread_.get_id();
     }
     post([this, uri] { do_connect(uri); });
 }
 
-void client::impl::close()
+void client::impl::close(bool last)
 {
-    std::lock_guard<std::mutex> lock(thread_mutex_);
+    std::unique_lock<std::mutex> lock(thread_mutex_);
+    last_ = last_ || last;
+    const bool onNet = std::this_thread::get_id() == net_id_;
+    if (onNet && joining_) {
+        // The close under way ends it; a listener's connect() left for after it is void now.
+        connect_after_join_.reset();
+        return;
+    }
+    if (!onNet)
+        joined_cv_.wait(lock, [this] { return !joining_; });
     if (!thread_.joinable())
         return;
     closing_ = true;
     post([this] { do_close(); });
     ep_.stop_perpetual();
-    if (thread_.get_id() == std::this_thread::get_id())
-        return;
+    if (!onNet)
+        end_close(lock);
+}
+
+void client::impl::end_close(std::unique_lock<std::mutex> &lock)
+{
+    // The lock is let go meanwhile: the listeners that run on the network thread until it ends
+    // may call connect() or close(), and those must not wait for this.
+    joining_ = true;
+    std::thread network = std::move(thread_);
+    lock.unlock();
     // The network thread ends the connection itself: an attempt under way at once, an open one
     // when the peer answers or has stayed silent for its grace. So the wait here has no clock of
     // its own, which would also count the time this machine was too busy to run that thread.
@@ -339,7 +384,14 @@ void client::impl::close()
     }
     if (!ended)
         ep_.stop();
-    thread_.join();
+    network.join();
+    lock.lock();
+    joining_ = false;
+    net_id_ = std::thread::id();
+    if (connect_after_join_ && !last_)
+        start(*connect_after_join_);
+    connect_after_join_.reset();
+    joined_cv_.notify_all();
 }
 
 void client::impl::force_ping_timeout()
@@ -390,6 +442,10 @@ void client::impl::do_connect(const std::string &uri)
     case state::connecting:
         return;
     case state::open:
+        if (for_good_) {
+            connect_after_close_ = uri; // once the close under way has ended
+            return;
+        }
         // The server may have closed the namespace alone; ask for it again.
         if (handshaken_ && !dropping_)
             for (const auto &s : all_sockets())
@@ -556,6 +612,11 @@ void client::impl::finish_close()
         close_done_ = true;
     }
     done_cv_.notify_all();
+    if (connect_after_close_) {
+        const std::string uri = std::move(*connect_after_close_);
+        connect_after_close_.reset();
+        do_connect(uri);
+    }
 }
 
 void client::impl::schedule_reconnect()
@@ -583,6 +644,7 @@ void client::impl::schedule_reconnect()
 
 void client::impl::do_close()
 {
+    connect_after_close_.reset();
     for_good_ = true;
     ++reconnect_gen_;
     reconnect_timer_->cancel();
@@ -877,7 +939,7 @@ client::client() : impl_(std::make_shared<impl>()) {}
 client::~client()
 {
     clear_listeners();
-    impl_->close();
+    impl_->close(true);
 }
 
 #define SIO_SET_LISTENER(method, type, member)                   \

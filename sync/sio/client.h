@@ -46,12 +46,14 @@ public:
 
     // Connects to scheme://host[:port][/path]; the transport is a TLS WebSocket whatever the
     // scheme, the path "/socket.io/" when none is given. Does nothing while connected or
-    // connecting; while a reconnection waits its turn, starts it at once.
+    // connecting; while a reconnection waits its turn, starts it at once. During a close for good
+    // it takes effect once that close has ended; on the network thread it never waits for it.
     void connect(const std::string &uri);
 
     // Closes for good: no reconnection follows. Joins the network thread unless called on it,
     // once the connection has ended: an attempt under way at once, an open connection when the
-    // peer answers the close or has stayed silent for a short grace.
+    // peer answers the close or has stayed silent for a short grace. Called on the network thread
+    // it never waits, not even for a close another thread has under way.
     void close();
 
     // Drops the open connection as a missed ping does (close code 1008, "Ping timeout"); the

@@ -12,12 +12,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 using sio::message;
 
@@ -138,7 +141,8 @@ bool closeFrame(const message &line, long long code, const std::string &reason)
     return line.at("code")->get_int() == code && field(line, "reason") == reason;
 }
 
-// A loopback listener on a port of its own that never accepts nor answers anything.
+// A loopback listener on a port of its own that never accepts nor answers anything until released:
+// then what waits on it is refused.
 struct SilentListener
 {
     explicit SilentListener(int backlog)
@@ -150,12 +154,38 @@ struct SilentListener
             || getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
             addr.sin_port = 0;
     }
-    ~SilentListener() { ::close(fd); }
+    ~SilentListener() { release(); }
     unsigned short port() const { return ntohs(addr.sin_port); }
+    void release()
+    {
+        if (!released.exchange(true))
+            ::close(fd);
+    }
 
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
+    std::atomic<bool> released{false};
 };
+
+// Whether `call`, run on a thread of its own, returned within 60 s. When it did not, `release`
+// runs and the call is awaited; without one, the call is left hanging with whatever it holds, so
+// that the test fails rather than the whole suite.
+bool returnsWithin60s(std::function<void()> call, std::function<void()> release = {})
+{
+    auto returned = std::make_shared<std::promise<void>>();
+    std::future<void> done = returned->get_future();
+    std::thread([call, returned] {
+        call();
+        returned->set_value();
+    }).detach();
+    if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready)
+        return true;
+    if (release) {
+        release();
+        done.wait();
+    }
+    return false;
+}
 
 class Client : public testing::Test
 {
@@ -437,33 +467,30 @@ TEST_F(Client, AsksAgainForANamespaceTheServerClosed)
 
 TEST_F(Client, CloseDoesNotWaitForAStuckAttempt)
 {
-    // A listener that accepts the TCP connection and never answers the TLS handshake.
+    // Attempts held until close() returns: a listener that accepts the TCP connection and never
+    // answers the TLS handshake, and one whose full backlog never answers the TCP connect. Such an
+    // attempt ends only by its own time-out, which it logs as a failure, or by the release.
     SilentListener silent(4);
-    ASSERT_NE(silent.port(), 0);
-
-    Recorder r;
-    auto c = makeClient(r);
-    c->connect(address(silent.port()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto start = std::chrono::steady_clock::now();
-    c->close();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
-    EXPECT_EQ(r.count("close"), 1u);
-    EXPECT_EQ(r.count("open"), 0u);
-
-    // A TCP connect the listener never answers (its backlog is full): ended by the close itself,
-    // where the transport would wait for its own timeout without a word.
     SilentListener full(0);
+    ASSERT_NE(silent.port(), 0);
     ASSERT_NE(full.port(), 0);
     std::vector<int> queued;
     for (int i = 0; i < 2; ++i) {
         queued.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
         ::connect(queued.back(), reinterpret_cast<const sockaddr *>(&full.addr), sizeof full.addr);
     }
-    c->connect(address(full.port()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    c->close();
+
+    Recorder r;
+    auto c = makeClient(r);
+    for (SilentListener *held : {&silent, &full}) {
+        c->connect(address(held->port()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::size_t failed = r.startingWith("log Connection failed").size();
+        EXPECT_TRUE(returnsWithin60s([&] { c->close(); }, [held] { held->release(); }));
+        EXPECT_EQ(r.startingWith("log Connection failed").size(), failed) << "the close waited for it";
+    }
     EXPECT_EQ(r.count("close"), 2u);
+    EXPECT_EQ(r.count("open"), 0u);
     for (int q : queued)
         ::close(q);
 
@@ -474,7 +501,7 @@ TEST_F(Client, CloseDoesNotWaitForAStuckAttempt)
     EXPECT_TRUE(r.wait("open"));
 }
 
-TEST_F(Client, WhatAnAbandonedAttemptLeftDoesNotHoldTheNextClose)
+TEST_F(Client, AnAttemptEndedByACloseLeavesTheNextSessionWhole)
 {
     // A listener that accepts the TCP connection and never answers the TLS handshake.
     SilentListener silent(4);
@@ -554,7 +581,7 @@ TEST_F(Client, AHungPeerIsDroppedPromptlyAndNoEventIsLost)
     EXPECT_EQ(seen.size(), 20u);
 }
 
-TEST_F(Client, ACloseThatGaveUpLeavesNothingBehind)
+TEST_F(Client, ASilentPeerIsShutAfterTheGraceAndALateAnswerStillClosesCleanly)
 {
     // A peer that never answers the close: its transport is shut once it stayed silent for the
     // grace, rather than after its own timeouts.
@@ -627,5 +654,52 @@ TEST_F(Client, ACertificateFailureSaysWhichCheckFailed)
         const auto failed = r.startingWith("log Connection failed");
         ASSERT_FALSE(failed.empty());
         EXPECT_NE(failed.front().find(why), std::string::npos) << failed.front();
+    }
+}
+
+TEST_F(Client, ACloseOrConnectOnTheNetworkThreadDoesNotWaitForACloseUnderWay)
+{
+    Peer peer({});
+    ASSERT_TRUE(peer.start());
+    const std::string there = address(peer.port());
+    // A listener closes, connects, or both: in the close listener while the program waits in
+    // close(), or else on an event, during its own close.
+    const std::tuple<const char *, bool, bool> cases[] = {
+        {"a close from both threads at once", true, false},
+        {"a listener's connect during the program's close", true, true},
+        {"a listener's close, then its connect", false, true},
+    };
+    for (const auto &[what, byProgram, connects] : cases) {
+        SCOPED_TRACE(what);
+        Recorder r;
+        auto c = makeClient(r);
+        sio::client *const raw = c.get();
+        const auto act = [&, raw, byProgram = byProgram, connects = connects] {
+            if (!byProgram || !connects)
+                raw->close();
+            if (connects)
+                raw->connect(there);
+        };
+        c->set_close_listener([&r, act, byProgram = byProgram] {
+            r.add("close");
+            if (byProgram)
+                act();
+        });
+        c->socket()->on("again", [act](sio::event &) { act(); });
+        c->connect(there);
+        ASSERT_TRUE(r.wait("open"));
+        if (!byProgram) {
+            peer.command(R"({"cmd":"emit","name":"again","args":[]})");
+        } else if (!returnsWithin60s([raw] { raw->close(); })) {
+            ADD_FAILURE() << "the close hung";
+            c.release(); // its destruction would hang too
+            continue;
+        }
+        // Once the close has ended the client connects, by the listener's connect or the program's.
+        EXPECT_TRUE(r.wait("close"));
+        if (!connects)
+            c->connect(there);
+        EXPECT_TRUE(r.wait("open", 2));
+        EXPECT_EQ(r.count("close"), 1u);
     }
 }

@@ -67,11 +67,12 @@ TEST(ScreenLoad, AnIdleWaitCostsTheThreadAlmostNothing)
         const double cpu = threadCpuMs();
         run();
         const double spentCpu = threadCpuMs() - cpu;
-        const double spentWall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - wall;
+        const double spentWall = spent.count();
         EXPECT_GE(spentWall, 1500) << name;
-        EXPECT_LT(spentCpu, spentWall / 10) << name << ": " << spentCpu << " ms of processor in " << spentWall << " ms";
+        EXPECT_LT(spentCpu, spentWall / 10) << name << ": " << spentCpu << " ms of processor in " << spentWall;
     }
-    // A condition another thread makes true, with no event to wake the loop, is still seen soon.
+    // What another thread makes true, with no event to wake the loop, is seen well before the time-out.
     std::atomic<bool> set{false};
     std::thread setter([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
