@@ -149,6 +149,8 @@ protected:
         return session->waitUntil([&] { return answered.count() > 0; });
     }
 
+    static std::string text(const QJsonArray &a) { return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString(); }
+
     QQuickItem *editor = nullptr;
 };
 
@@ -391,7 +393,7 @@ TEST_F(FileEditor, AnOpenEditorFollowsItsFilesFate)
         const char *action;  // then a list's action on the file
         QJsonObject edit;    // or another device's edit of these fields
         QJsonArray shown;    // the line, price per metre, property type, archive box ticked, and open to the user
-        QJsonArray sent;     // trade, property, price per metre, agent
+        QJsonArray sent;     // trade, property, price per metre, agent (and the status, the private flag alone)
     } rows[] = {
         {16, true, nullptr, nullptr, {}, {"", "1000016000", 50, true, true}, {9, 50, "1000016000", a + "1"}},
         {32, true, nullptr, nullptr, {{"price", QJsonObject{{"price_1", "123"}}}}, {edited, "123", 50, true, true}, {9, 50, "123", a + "2"}},
@@ -424,7 +426,7 @@ TEST_F(FileEditor, AnOpenEditorFollowsItsFilesFate)
                               inEditor("toggle_property_51")->property("checked").toBool() ? 51 : 50,
                               archive->property("checked").toBool(), archive->isEnabled()};
         };
-        EXPECT_TRUE(session->waitUntil([&] { return shown() == row.shown; })) << QJsonDocument(shown()).toJson().toStdString();
+        EXPECT_TRUE(session->waitUntil([&] { return shown() == row.shown; })) << text(shown());
         if (!archive->isEnabled()) {
             EXPECT_TRUE(session->click(archive) && archive->property("checked").toBool()) << "it stays ticked";
         }
@@ -439,10 +441,10 @@ TEST_F(FileEditor, AnOpenEditorFollowsItsFilesFate)
         if (row.sent.isEmpty() && !editor->property("saving").toBool())
             continue; // nothing sent, or what was sent is compared with nothing
         const QJsonObject data = sentData("property_edit", mark);
-        EXPECT_EQ((QJsonArray{data["trade_id"], data["property_id"], data["price"]["price_1"], data["agent_id"]}), row.sent);
-        EXPECT_EQ(data["status"].toObject(), (QJsonObject{{"is_private", false}}));
+        EXPECT_EQ(text(QJsonArray{data["trade_id"], data["property_id"], data["price"]["price_1"], data["agent_id"], data["status"]}),
+                  text(row.sent + QJsonObject{{"is_private", false}}));
         ASSERT_TRUE(session->until("Stacks.last().contentType !== 'file'"));
-        EXPECT_EQ(binAndPin(), state) << QJsonDocument(state).toJson().toStdString() << QJsonDocument(binAndPin()).toJson().toStdString();
+        EXPECT_EQ(text(binAndPin()), text(state)) << "the bin and the pin stay the server's";
     }
 }
 
