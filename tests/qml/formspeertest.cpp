@@ -4,6 +4,7 @@
 #include "media/gexcel.h"
 #include "store/file.h"
 #include "store/sharedstate.h"
+#include "sync/gsocket.h"
 
 #include <QColor>
 #include <QFont>
@@ -112,6 +113,43 @@ protected:
         session->settle();
         return list;
     }
+
+    // What another device's edit form of the open file sends: this one's request before any change.
+    QJsonObject sentAsOpened()
+    {
+        QObject *build = session->eval("Qt.createQmlObject('import QtQuick 2.15; import \"qrc:/templates/files/file.js\" as F;"
+                                       " Item { function sent(e) { return JSON.stringify(F.buildContent(e.params())) } }', Stacks.last())")
+                             .value<QObject *>();
+        QVariant text;
+        QMetaObject::invokeMethod(build, "sent", Q_RETURN_ARG(QVariant, text), Q_ARG(QVariant, QVariant::fromValue<QObject *>(editor)));
+        return QJsonDocument::fromJson(text.toString().toUtf8()).object();
+    }
+
+    // Another device of the account sends that request with these fields of its data changed, over
+    // a connection of its own; the server tells this one.
+    bool saveElsewhere(QJsonObject content, const QJsonObject &changes)
+    {
+        QJsonObject data = content["data"].toObject();
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            QJsonObject group = data[it.key()].toObject();
+            const QJsonObject changed = it->toObject();
+            for (auto in = changed.begin(); in != changed.end(); ++in)
+                group[in.key()] = in.value();
+            data[it.key()] = it->isObject() ? QJsonValue(group) : it.value();
+        }
+        content["data"] = data;
+        content["property_id"] = data["property_id"];
+        UGENERAL::GSocket device;
+        device.setProtocol("https");
+        device.setIp("127.0.0.1");
+        device.setPort(session->peer().port());
+        QSignalSpy answered(&device, SIGNAL(recieve(QString, QString)));
+        device.connection();
+        device.emit("property_edit", QJsonDocument(QJsonObject{{"content", content}}).toJson(QJsonDocument::Compact));
+        return session->waitUntil([&] { return answered.count() > 0; });
+    }
+
+    static std::string text(const QJsonArray &a) { return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString(); }
 
     QQuickItem *editor = nullptr;
 };
@@ -341,32 +379,72 @@ TEST_F(FileEditor, EditingAnArchivedSaleSendsTheArchivedTradeOnce)
     ASSERT_TRUE(session->until("Database.getFile('" + id + "').trade_ref === 9"));
 }
 
-// While the edit form is open, what is done to its file elsewhere shows above the save button, what
-// was typed stays, and a save sends the file's state as it is now; a file deleted for ever is not sent.
+// While the edit form is open, what is done to its file elsewhere (another device's edit, a list's
+// action, through the server) shows above the save button and in every field the user has not
+// changed, and is sent so; what the user changed stays; the bin and pins stay the server's; a file
+// deleted for ever is not sent.
 TEST_F(FileEditor, AnOpenEditorFollowsItsFilesFate)
 {
-    const struct { int file; const char *key; QJsonValue value; const char *shown; QJsonArray sent; } rows[] = {
-        {16, "status.delete", true, "این فایل در جای دیگری به سطل بازیافت منتقل شد", {1, true, false}}, // trade, bin, pin
-        {32, "trade_ref", 9, "این فایل در جای دیگری بایگانی شد", {9, false, false}},
-        {48, "status.pin", true, "", {1, false, true}},
-        {64, "die", true, "این فایل در جای دیگری حذف شده است و ثبت نمی شود؛ متن وارد شده را می توانید کپی کنید.", {}}};
+    const QString edited = "این فایل در جای دیگری ویرایش شد", a = manager() + "-a";
+    const struct {
+        int file;
+        bool tick;           // the user ticks "بایگانی"
+        const char *price;   // the user types this price per metre
+        const char *action;  // then a list's action on the file
+        QJsonObject edit;    // or another device's edit of these fields
+        QJsonArray shown;    // the line, price per metre, property type, archive box ticked, and open to the user
+        QJsonArray sent;     // trade, property, price per metre, agent (and the status, the private flag alone)
+    } rows[] = {
+        {16, true, nullptr, nullptr, {}, {"", "1000016000", 50, true, true}, {9, 50, "1000016000", a + "1"}},
+        {32, true, nullptr, nullptr, {{"price", QJsonObject{{"price_1", "123"}}}}, {edited, "123", 50, true, true}, {9, 50, "123", a + "2"}},
+        {48, false, "777", nullptr, {{"price", QJsonObject{{"price_1", "123"}}}, {"agent_id", a + "0"}},
+         {edited, "777", 50, false, true}, {1, 50, "777", a + "0"}},
+        {64, false, "777", nullptr, {{"property_id", 51}}, {edited, "777", 51, false, true}, {1, 51, "777", a + "1"}},
+        {80, false, nullptr, "archive", {}, {"این فایل در جای دیگری بایگانی شد", "1000080000", 50, true, false}, {9, 50, "1000080000", a + "2"}},
+        {96, false, nullptr, "delete", {}, {"این فایل در جای دیگری به سطل بازیافت منتقل شد", "1000096000", 50, false, true}, {1, 50, "1000096000", ""}},
+        {112, false, nullptr, "pin", {}, {"", "1000112000", 50, false, true}, {1, 50, "1000112000", a + "1"}},
+        {128, false, nullptr, "deleteForever", {},
+         {"این فایل در جای دیگری حذف شده است و ثبت نمی شود؛ متن وارد شده را می توانید کپی کنید.", "1000128000", 50, false, true}, {}}};
     for (const auto &row : rows) {
+        SCOPED_TRACE(row.file);
         const QString id = manager() + "-f" + QString::number(row.file), file = "JSON.stringify(Database.getFile('" + id + "'))";
         ASSERT_TRUE(open("{'file': Database.getFile('" + id + "')}"));
+        const QJsonObject there = sentAsOpened();
         ASSERT_TRUE(reveal(inEditor("description")) && session->typeInto(inEditor("description"), "نوشته من"));
-        const std::size_t mark = session->mark();
+        ASSERT_TRUE((!row.tick || press("archive")) && (!row.price || fill("input_price_price_1", row.price)));
         const QString before = session->eval("JSON.stringify(" + file + ")").toString();
-        session->push("property_notify", "action", QJsonObject{{"key", row.key}, {"action", QJsonArray{QJsonObject{{"file_id", id}, {"value", row.value}}}}});
-        ASSERT_TRUE(session->until(file + " !== " + before) && session->waitUntil([&] {
-            return inEditor("fate") && inEditor("fate")->property("text").toString() == row.shown; })) << row.key;
-        EXPECT_EQ(inEditor("description")->property("text").toString() + (inEditor("save")->isEnabled() ? "" : " refused"),
-                  QString("نوشته من") + (row.sent.isEmpty() ? " refused" : ""));
+        if (row.action)
+            session->eval(QString("Qt.createQmlObject('import \"qrc:/templates/files/list\"; FileActions {}', Stacks.last())"
+                                  ".sendAction('%1', [{'index': 0, 'file': Database.getFile('%2')}], null)").arg(row.action, id));
+        else if (!row.edit.isEmpty()) {
+            ASSERT_TRUE(saveElsewhere(there, row.edit));
+        }
+        ASSERT_TRUE((!row.action && row.edit.isEmpty()) || session->until(file + " !== " + before));
+        QQuickItem *archive = inEditor("archive");
+        const auto shown = [&] {
+            return QJsonArray{inEditor("fate")->property("text").toString(), valueOf("input_price_price_1").remove(','),
+                              inEditor("toggle_property_51")->property("checked").toBool() ? 51 : 50,
+                              archive->property("checked").toBool(), archive->isEnabled()};
+        };
+        EXPECT_TRUE(session->waitUntil([&] { return shown() == row.shown; })) << text(shown());
+        if (!archive->isEnabled()) {
+            EXPECT_TRUE(session->click(archive) && archive->property("checked").toBool()) << "it stays ticked";
+        }
+        EXPECT_EQ(inEditor("description")->property("text").toString(), "نوشته من");
+        const std::size_t mark = session->mark();
+        const auto binAndPin = [&] {
+            const QJsonObject status = json("Database.getFile('" + id + "').status");
+            return QJsonArray{status["delete"], status["pin"]};
+        };
+        const QJsonArray state = binAndPin();
         QMetaObject::invokeMethod(editor, "save");
         if (row.sent.isEmpty() && !editor->property("saving").toBool())
             continue; // nothing sent, or what was sent is compared with nothing
         const QJsonObject data = sentData("property_edit", mark);
-        EXPECT_EQ(QJsonArray({data["trade_id"], data["status"]["delete"], data["status"]["pin"]}), row.sent) << row.key;
+        EXPECT_EQ(text(QJsonArray{data["trade_id"], data["property_id"], data["price"]["price_1"], data["agent_id"], data["status"]}),
+                  text(row.sent + QJsonObject{{"is_private", false}}));
         ASSERT_TRUE(session->until("Stacks.last().contentType !== 'file'"));
+        EXPECT_EQ(text(binAndPin()), text(state)) << "the bin and the pin stay the server's";
     }
 }
 

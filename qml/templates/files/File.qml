@@ -31,6 +31,9 @@ Item {
     property var mediaLinks: []
     property var location: file && file.map && (Number(file.map.lat) || Number(file.map.lng)) ? file.map : null
     property string chosenAgentId: ""
+    // The agent the box shows: the one chosen, else the file's as stored.
+    readonly property string shownAgent: chosenAgentId !== "" ? chosenAgentId
+                                         : storedFile && storedFile.agent_id ? String(storedFile.agent_id) : ""
     property var agents: []
     // The phone book's read while it is outstanding.
     property var contactsHandler: null
@@ -39,9 +42,13 @@ Item {
     onPhoneBookChanged: loadContacts()
     readonly property bool editing: file !== null && file !== undefined && draftId <= 0
     // Whose customer and address the editor may not see: hidden, and sent back as the file has them.
-    readonly property bool keepsContact: editing && !Account.canSeeFileAddress(file)
+    readonly property bool keepsContact: editing && !Account.canSeeFileAddress(storedFile)
     // The archive box, where the account may archive the file; a new file is the user's own.
-    readonly property bool archiveOffered: !editing || Account.canArchiveFile(file)
+    readonly property bool archiveOffered: !editing || Account.canArchiveFile(storedFile)
+    // The user's tick; a file archived as stored shows ticked and stays so (leaving the archive is the
+    // archived list's own action). A draft keeps its own choice.
+    property bool archiveTicked: !editing && !!file && Number(file.trade_ref) > 8
+    readonly property bool storedArchived: editing && Number(storedFile.trade_ref) > 8
     readonly property string title: FileJs.screenTitle(formType === 1, editing)
     // Without a reply by then the save button works again.
     property int replyTimeout: 30000
@@ -50,8 +57,15 @@ Item {
     // The edited file as the store holds it now: moved to the bin, archived or pinned elsewhere
     // while the form is open. A save sends this state; a file deleted for ever is `gone`.
     property var current: null
+    readonly property var storedFile: current || file
     property bool gone: false
-    readonly property string fate: editing ? FileJs.fateLine(file, gone ? null : (current || file)) : ""
+    // What each field last took from the store (fileFields), the file as last read, whether a field
+    // the form shows was changed elsewhere, and whether the cards are being built again for it.
+    property var snapshot: null
+    property var lastStored: null
+    property bool editedElsewhere: false
+    property bool rebuilding: false
+    readonly property string fate: editing ? FileJs.fateLine(file, gone ? null : storedFile, editedElsewhere) : ""
 
     signal edited(var file)
 
@@ -88,13 +102,13 @@ Item {
         try {
             if (saving)
                 return
-            if (!Account.allows(editing ? "edit" : "add", editing ? [file] : []))
-                return
             follow()
             if (gone) {
                 Toast.show(FileJs.GONE_MESSAGE)
                 return
             }
+            if (!Account.allows(editing ? "edit" : "add", editing ? [storedFile] : []))
+                return
             if (!Sockets.connected) {
                 Toast.show(FileJs.OFFLINE_MESSAGE)
                 return
@@ -105,7 +119,7 @@ Item {
                 Toast.show("لطفا نوع ملک را انتخاب نمایید")
                 return
             }
-            var message = FileJs.customerMessage(keepsContact ? FileJs.withFileContact(form.submitData, file)
+            var message = FileJs.customerMessage(keepsContact ? FileJs.withFileContact(form.submitData, storedFile)
                                                               : form.submitData)
             if (message !== "") {
                 reveal(form.findInputByKeys("name_family", "customer"))
@@ -177,6 +191,8 @@ Item {
                 Toast.show(msg)
                 return
             }
+            // Saved: what the store takes now is this form's own.
+            snapshot = null
             var parts = FileJs.splitReplyFile(content.file)
             var ts = Number(reply.timestamp) || -1
             if (parts.contacts.length > 0)
@@ -247,10 +263,113 @@ Item {
             return
         var now = Database.getFile(file._id)
         // Not found: deleted for ever. A read that failed (an empty answer) keeps what was known.
-        if (now && now.error !== undefined)
+        if (now && now.error !== undefined) {
             gone = true
-        else if (now && Object.keys(now).length > 0)
+        } else if (now && Object.keys(now).length > 0) {
             current = now
+            takeStored(now)
+        }
+    }
+
+    function shownFields() {
+        return FileJs.shownFields({
+            "submitData": form.submitData, "selectedDistricts": form.selectedDistricts, "cards": form.cardsShown,
+            "formType": formType, "date": datePicker.timestamp, "desc": description.text, "location": location,
+            "media": mediaPicker.list().map(function (it) { return it.imageSource }),
+            "agent": chosenAgentId !== "" ? chosenAgentId : snapshot.agent, "hashtags": hashtags,
+            "isPrivate": privateBox.checked
+        })
+    }
+
+    // The stored file changed while the form is open: every field the user has not changed shows
+    // the stored value, what the user changed stays. Types changed elsewhere build the cards again.
+    function takeStored(now) {
+        try {
+            if (!snapshot)
+                return
+            var before = FileJs.fileFields(lastStored, form.cardsShown, formType)
+            var stored = FileJs.fileFields(now, form.cardsShown, formType)
+            var shown = shownFields()
+            var archivedChanged = (Number(lastStored.trade_ref) > 8) !== (Number(now.trade_ref) > 8)
+            if (FileJs.editedElsewhere(before, stored, shown, archivedChanged))
+                editedElsewhere = true
+            lastStored = now
+            var types = FileJs.typesToFollow(snapshot, shown, stored)
+            if (types) {
+                rebuilding = true
+                form.editFile = FileJs.withUserValues(now, shown, snapshot, types)
+                form.init()
+                rebuilding = false
+                var rebuilt = shownFields()
+                snapshot = FileJs.refilled(snapshot, shown, rebuilt)
+                shown = rebuilt
+                stored = FileJs.fileFields(now, form.cardsShown, formType)
+            }
+            var next = FileJs.followStore(snapshot, shown, stored)
+            for (var key in next.fill)
+                fill(key, next.fill[key], now)
+            if (Object.keys(next.fill).length > 0)
+                form.submitDataChanged()
+            snapshot = next.snapshot
+            // A type the user chooses later fills its cards from the file as stored now.
+            form.editFile = now
+        } catch (e) {
+            rebuilding = false
+            Toast.error(e, "takeStored")
+        }
+    }
+
+    // Shows a stored value in its field.
+    function fill(key, value, now) {
+        switch (key) {
+        case "date": datePicker.timestamp = value; return
+        case "desc": description.text = value; return
+        case "map": location = value; return
+        case "media": mediaPicker.setFile(now); return
+        case "agent": chosenAgentId = ""; return // the box shows the stored agent
+        case "hashtags": hashtags = Array.isArray(now.hashtag) ? now.hashtag.slice() : []; return
+        case "private": privateBox.checked = value; return
+        case "district":
+            fillInput("district", "title", value.title)
+            form.selectedDistricts = (now.district || []).filter(function (d) { return d && d._id })
+            return
+        }
+        var at = key.indexOf(".")
+        if (key.indexOf("t:") === 0)
+            fillToggles(key.substring(2), value)
+        else if (key.indexOf("i:") === 0)
+            fillInput(key.substring(2, at), key.substring(at + 1), value)
+        if (key === "i:customer.mobile_1")
+            chosenContact = now.customer && now.customer._id ? now.customer : null
+    }
+
+    function fillInput(parentKey, key, value) {
+        FileJs.setValue(form.submitData, parentKey, key, value)
+        var input = form.findInputByKeys(key, parentKey)
+        if (input)
+            input.setValue(value, 1)
+        for (var i = 0; i < form.cardItems.length; ++i) {
+            var stepper = form.cardsShown[i].stepper
+            if (stepper && stepper.parent_key === parentKey && stepper.key === key)
+                form.cardItems[i].stepperValue = Number(value) || 0
+        }
+    }
+
+    function fillToggles(parentKey, keys) {
+        for (var i = 0; i < form.cardItems.length; ++i)
+            FileJs.groupKeys(form.cardsShown[i], parentKey).forEach(function (k) {
+                form.cardItems[i].setChecked(k, keys.indexOf(k) !== -1)
+            })
+        if (keys.length > 0)
+            form.submitData[parentKey] = keys.slice()
+        else
+            delete form.submitData[parentKey]
+    }
+
+    // The cards were filled again from the file for a type the user chose: they show the store's.
+    function cardsFilled() {
+        if (snapshot && !rebuilding)
+            snapshot = FileJs.refilled(snapshot, {}, FileJs.fileFields(form.editFile, form.cardsShown, formType))
     }
 
     // The drafts list on this editor's stack; a draft chosen there opens in an editor of its own.
@@ -393,6 +512,7 @@ Item {
                 formType: editor.formType
                 editFile: editor.file
                 hidesContact: editor.keepsContact
+                onFormCompleted: editor.cardsFilled()
                 onTextChanged: {
                     if (inputItem && inputItem.parent_key === "customer" && inputItem.key === "mobile_1")
                         editor.lookUpCustomer(String(value))
@@ -472,8 +592,8 @@ Item {
                     width: 220
                     model: [""].concat(editor.agents.map(function (a) { return a.name_family || a.mobile }))
                     // The file's own agent, until another is chosen.
-                    currentIndex: editor.file && editor.file.agent_id
-                                  ? editor.agents.map(function (a) { return a._id }).indexOf(editor.file.agent_id) + 1 : 0
+                    currentIndex: editor.shownAgent !== ""
+                                  ? editor.agents.map(function (a) { return a._id }).indexOf(editor.shownAgent) + 1 : 0
                     onActivated: editor.chosenAgentId = index > 0 ? editor.agents[index - 1]._id : ""
                 }
             }
@@ -523,8 +643,10 @@ Item {
                     id: archiveBox
                     objectName: "archive"
                     text: "بایگانی"
-                    checked: !!(editor.file && Number((editor.current || editor.file).trade_ref) > 8)
+                    checked: editor.storedArchived || editor.archiveTicked
+                    enabled: !editor.storedArchived
                     visible: editor.archiveOffered
+                    onToggled: editor.archiveTicked = checked
                 }
                 CheckBox {
                     id: channelBox
@@ -590,8 +712,11 @@ Item {
             // A draft keeps its customer as typed; the contact of that mobile is found again.
             if (draftId > 0 && !chosenContact && file && file.customer && file.customer.mobile_1)
                 lookUpCustomer(String(file.customer.mobile_1))
-            if (editing)
+            if (editing) {
                 mediaPicker.setFile(file)
+                lastStored = file
+                snapshot = FileJs.fileFields(file, form.cardsShown, formType)
+            }
             if (Account.isManagerLevel())
                 agents = Database.getAgentList() || []
         } catch (e) {

@@ -1,5 +1,6 @@
 .pragma library
 .import "qrc:/assets/texts.js" as Texts
+.import "qrc:/com/forms/forms.js" as Forms
 // The file editor's request building and reply handling, apart from the screen.
 
 var OFFLINE_MESSAGE = "متاسفانه ثبت فایل در حالت آفلاین امکان پذیر نمی باشد!"
@@ -10,10 +11,12 @@ var GUARD_TYPE = 17
 
 var SAVED_MESSAGE = "فایل با موفقیت ثبت شد"
 var GONE_MESSAGE = "این فایل در جای دیگری حذف شده است و ثبت نمی شود؛ متن وارد شده را می توانید کپی کنید."
+var EDITED_MESSAGE = "این فایل در جای دیگری ویرایش شد"
 
 // What was done elsewhere to the file being edited since the form opened, as one line ("" for
-// nothing); `now` is the stored file, null once it is deleted for ever.
-function fateLine(opened, now) {
+// nothing); `now` is the stored file, null once it is deleted for ever; `edited`: a field the form
+// shows was changed.
+function fateLine(opened, now, edited) {
     if (!opened)
         return ""
     if (!now)
@@ -25,7 +28,192 @@ function fateLine(opened, now) {
         said.push(binned(now) ? "این فایل در جای دیگری به سطل بازیافت منتقل شد" : "این فایل در جای دیگری از سطل بازیافت بازگردانده شد")
     if (archived(now) !== archived(opened))
         said.push(archived(now) ? "این فایل در جای دیگری بایگانی شد" : "این فایل در جای دیگری از بایگانی خارج شد")
+    if (edited === true)
+        said.push(EDITED_MESSAGE)
     return said.join("؛ ")
+}
+
+function same(a, b) {
+    return a !== undefined && b !== undefined && JSON.stringify(a) === JSON.stringify(b)
+}
+
+function isCardField(key) {
+    return key === "trade_id" || key === "property_id" || key.indexOf("i:") === 0 || key.indexOf("t:") === 0
+}
+
+function place(map) {
+    return map && (Number(map.lat) || Number(map.lng)) ? {"lat": Number(map.lat), "lng": Number(map.lng)} : null
+}
+
+function titles(hashtags) {
+    return (Array.isArray(hashtags) ? hashtags : []).map(function (h) { return String(h && h.title || "") }).sort()
+}
+
+// The fields of the edit form as the file fills them, each one value compared whole: the trade and
+// property types; each input and stepper of these cards ("i:group.key") as the text it hands on, ""
+// for none; each toggle group ("t:group") as its sorted keys; the districts with the title typed for
+// them; then the editor's own fields. A file without a register date leaves "date" out.
+function fileFields(file, cards, formType) {
+    var f = file || {}
+    var out = {"trade_id": liveTrade(f.trade_ref), "property_id": Number(f.property_ref) || 0}
+    var titleInput = null
+    var input = function (i, filled) {
+        if (i.parent_key === "district")
+            titleInput = i
+        else
+            out["i:" + i.parent_key + "." + i.key] = filled ? Forms.plainValue(Forms.fileInputValue(file, i), i) : ""
+    }
+    // Attached fields are filled only under a toggle the file has, as the form fills them.
+    var toggle = function (t, filled) {
+        var on = filled && Forms.fileHasToggle(file, t.parent_key, t.key)
+        var key = "t:" + t.parent_key
+        out[key] = (out[key] || []).concat(on ? [Number(t.key)] : [])
+        ;(t.attachedToggles || []).forEach(function (a) { toggle(a, on) })
+        if (formType === Forms.FILE)
+            (t.attachedInputs || []).forEach(function (a) { input(a, on) })
+    }
+    ;(cards || []).forEach(function (c) {
+        if (Forms.isTradeCard(c) || Forms.isPropertyCard(c))
+            return
+        ;(c.toggles || []).forEach(function (t) { toggle(t, true) })
+        ;(c.inputs || []).forEach(function (i) { input(i, true) })
+        if (c.stepper) {
+            var n = Forms.stepperValue(file, c.stepper)
+            out["i:" + c.stepper.parent_key + "." + c.stepper.key] = n > 0 ? String(n) : ""
+        }
+    })
+    for (var k in out)
+        if (Array.isArray(out[k]))
+            out[k].sort(function (a, b) { return a - b })
+    var districts = Array.isArray(f.district) ? f.district.filter(function (d) { return d && !isEmpty(d._id) }) : []
+    out.district = {"title": titleInput ? Forms.plainValue(Forms.fileInputValue(file, titleInput), titleInput) : "",
+                    "ids": districts.map(function (d) { return String(d._id) })}
+    var register = f.dates ? Number(f.dates.register) : 0
+    if (register > 0)
+        out.date = register
+    out.desc = f.info && !isEmpty(f.info.desc) ? String(f.info.desc) : ""
+    out.map = place(f.map)
+    out.media = (Array.isArray(f.media_links) ? f.media_links : []).map(function (l) {
+        return l && typeof l === "object" ? String(l.path || "") : String(l || "")
+    }).filter(function (path) { return path !== "" })
+    out.agent = isEmpty(f.agent_id) ? "" : String(f.agent_id)
+    out.hashtags = titles(f.hashtag)
+    out["private"] = !!(f.status && f.status.is_private)
+    return out
+}
+
+// The same fields as the form shows them. s: {submitData, selectedDistricts, cards, formType, date,
+// desc, location, media (the picked items' sources), agent, hashtags, isPrivate}.
+function shownFields(s) {
+    var data = s.submitData || {}
+    var out = fileFields(null, s.cards, s.formType)
+    for (var k in out) {
+        var at = k.indexOf(".")
+        if (k.indexOf("i:") === 0) {
+            var group = data[k.substring(2, at)]
+            var v = group && typeof group === "object" ? group[k.substring(at + 1)] : undefined
+            out[k] = isEmpty(v) ? "" : String(v)
+        } else if (k.indexOf("t:") === 0) {
+            var list = data[k.substring(2)]
+            out[k] = Array.isArray(list) ? list.map(Number).sort(function (a, b) { return a - b }) : []
+        }
+    }
+    out.trade_id = liveTrade(data.trade_id)
+    out.property_id = Number(data.property_id) || 0
+    out.district = {"title": data.district && !isEmpty(data.district.title) ? String(data.district.title) : "",
+                    "ids": (s.selectedDistricts || []).map(function (d) { return String(d._id) })}
+    out.date = Number(s.date) || 0
+    out.desc = String(s.desc || "")
+    out.map = place(s.location)
+    out.media = (s.media || []).map(String)
+    out.agent = String(s.agent || "")
+    out.hashtags = titles(s.hashtags)
+    out["private"] = s.isPrivate === true
+    return out
+}
+
+// Whether the store changed, from `before` to `stored`, a field the form does not already show so;
+// the date moves with an archive, which is said on its own.
+function editedElsewhere(before, stored, shown, archivedChanged) {
+    return Object.keys(stored).some(function (k) {
+        return !(k === "date" && archivedChanged) && !same(before[k], stored[k]) && !same(stored[k], shown[k])
+    })
+}
+
+// The types the cards are to show when the stored ones changed: the user's where the user chose
+// them, else the stored; null when they stay.
+function typesToFollow(snapshot, shown, stored) {
+    var pick = function (k) { return same(shown[k], snapshot[k]) ? stored[k] : shown[k] }
+    var types = {"trade_id": pick("trade_id"), "property_id": pick("property_id")}
+    return types.trade_id > 0 && types.property_id > 0 && !(same(types.trade_id, shown.trade_id)
+            && same(types.property_id, shown.property_id)) ? types : null
+}
+
+// The stored file of those types with the card fields the user changed, to fill cards of other types
+// from: a field the new cards share keeps the user's value.
+function withUserValues(now, shown, snapshot, types) {
+    var file = copy(now) || {}
+    file.trade_ref = types.trade_id
+    file.property_ref = types.property_id
+    if (!same(shown.district, snapshot.district))
+        file.district = [{"_id": shown.district.ids[0], "title": shown.district.title}]
+    Object.keys(shown).forEach(function (k) {
+        if (same(shown[k], snapshot[k]) || !isCardField(k) || k.indexOf(":") === -1)
+            return
+        if (k.indexOf("t:") === 0) {
+            file[k.substring(2)] = shown[k]
+            return
+        }
+        var at = k.indexOf(".")
+        var group = k.substring(2, at)
+        var into = group === "customer" ? "customer" : group === "guard" ? "_guard" : group
+        file[into] = file[into] && typeof file[into] === "object" ? file[into] : {}
+        file[into][k.substring(at + 1)] = shown[k]
+    })
+    return file
+}
+
+// After the cards were built again, what each card field last took from the store: the cards'
+// values, but for the fields the user had changed.
+function refilled(snapshot, shownBefore, shownNow) {
+    var next = copy(snapshot) || {}
+    Object.keys(shownNow).forEach(function (k) {
+        if (isCardField(k) && (shownBefore[k] === undefined || same(shownBefore[k], snapshot[k])))
+            next[k] = shownNow[k]
+    })
+    return next
+}
+
+// A change of the stored file against the open form: each field the user has not changed (it shows
+// what it last took from the store) takes the stored value; the user's stay. Answers the fields to
+// fill with their stored values, and the renewed snapshot.
+function followStore(snapshot, shown, stored) {
+    var fill = {}
+    var next = copy(snapshot) || {}
+    Object.keys(stored).forEach(function (k) {
+        if (!same(shown[k], snapshot[k]))
+            return
+        if (!same(shown[k], stored[k]))
+            fill[k] = stored[k]
+        next[k] = stored[k]
+    })
+    return {"fill": fill, "snapshot": next}
+}
+
+// The keys of a toggle group on a card, attached toggles included.
+function groupKeys(card, parentKey) {
+    var keys = []
+    var walk = function (t) {
+        if (t.parent_key === parentKey)
+            keys.push(Number(t.key))
+        ;(t.attachedToggles || []).forEach(walk)
+    }
+    ;((card && card.toggles) || []).forEach(walk)
+    return keys
+}
+
+function setValue(data, parentKey, key, value) {
+    return Forms.setInput(data, parentKey, key, value)
 }
 
 // The answer to a save: the message and, when the stored file has one, its code.
@@ -128,14 +316,15 @@ function logLine(p) {
 // The create or edit request content. p: {formType, submitData, editFile, current, archive,
 // registerDate, description, location, selectedDistricts, chosenContact, hashtags, account, isManager,
 // userId, agentId, chosenAgentId, mediaLinks, isPrivate, date, keepContact}; `current` is the edited
-// file as stored now, whose archive, bin and pin state the edit keeps. A failure gives an empty object.
+// file as stored now: its archive state, owner, agent and hidden contact go with the edit. A failure
+// gives an empty object.
 function buildContent(p) {
     try {
         var editing = !!p.editFile
-        var keep = editing && p.keepContact === true
-        var data = keep ? withFileContact(p.submitData, p.editFile) : (copy(p.submitData) || {})
-        var live = liveTrade(data.trade_id)
         var now = editing ? (p.current || p.editFile) : null
+        var keep = editing && p.keepContact === true
+        var data = keep ? withFileContact(p.submitData, now) : (copy(p.submitData) || {})
+        var live = liveTrade(data.trade_id)
         var wasArchived = editing && Number(now.trade_ref) > 8
         data.trade_id = sentTrade(live, p.archive === true, wasArchived)
         data.dates = {"register": Number(p.registerDate) || 0}
@@ -162,7 +351,7 @@ function buildContent(p) {
         var customerInputs = data.customer
         var customer = copy(customerInputs) || {}
         customer.type = live
-        var contact = keep ? p.editFile.customer : p.chosenContact
+        var contact = keep ? now.customer : p.chosenContact
         if (contact && !isEmpty(contact.mobile_1) && contact.mobile_1 === customer.mobile_1)
             customer.id = contact._id
         var wrapped = {"customer_ref": customer}
@@ -183,8 +372,8 @@ function buildContent(p) {
         })
 
         if (editing) {
-            data.user_id = p.editFile.user_id
-            data.agent_id = p.editFile.agent_id
+            data.user_id = now.user_id
+            data.agent_id = now.agent_id
         } else {
             data.user_id = p.userId
             data.agent_id = p.isManager ? p.userId : p.agentId
@@ -192,12 +381,8 @@ function buildContent(p) {
         if (!isEmpty(p.chosenAgentId))
             data.agent_id = p.chosenAgentId
         data.media_links = (p.mediaLinks || []).slice()
+        // The bin and the pins are the file's actions' own: an edit leaves them as the server has them.
         data.status = {"is_private": p.isPrivate === true}
-        if (editing) {
-            var state = now.status || {}
-            data.status["delete"] = state["delete"] === true
-            data.status.pin = state.pin === true
-        }
 
         var account = p.account || {}
         var content = {

@@ -1,7 +1,8 @@
 // The listing form's events: "property_create" and "property_edit" answer with the stored file in
 // the server's form (numbers as JSON numbers, whatever text the form sent; customer, guard,
 // districts and hashtags as objects, new ones with fresh ids), "property_hashtag" with the applied
-// change, "account_setting" with the stored setting.
+// change, "account_setting" with the stored setting. An edit is told to the account's other
+// connections. The records edits keep are ctx.keptFile(id), where the files' actions write too.
 'use strict';
 
 module.exports = function forms(ctx) {
@@ -44,6 +45,15 @@ module.exports = function forms(ctx) {
     return before && before.code ? Number(before.code.auto) : nextCode++;
   }
 
+  // The server's record of a file: its last edit, else (a copy of) the generated one.
+  function kept(id) {
+    const made = files[id] ? null : ctx.data.initial_property.find((f) => f._id === id);
+    if (made)
+      files[id] = JSON.parse(JSON.stringify(made));
+    return files[id];
+  }
+  ctx.keptFile = kept;
+
   function fileOf(content, id, kept) {
     const d = content.data || {};
     const user = d.user_id || ctx.opts.manager;
@@ -80,11 +90,15 @@ module.exports = function forms(ctx) {
         ctx.reply(socket, 'property_create', { file }, payload);
       },
       // An edit keeps what the request does not set of the file's state (bin, pin, colleague ads).
+      // The account's other connections (here every other one) are told, as by a server.
       property_edit(socket, content, payload) {
-        const before = files[content.file_id] || ctx.data.initial_property.find((f) => f._id === content.file_id);
+        const before = kept(content.file_id);
         const file = fileOf(content, content.file_id, before ? before.status : {});
         files[file._id] = file;
         ctx.reply(socket, 'property_edit', { file }, payload);
+        socket.broadcast.emit('property_notify',
+          ctx.packed(JSON.stringify({ content: { type: 'edit', data: { file } }, timestamp: ctx.stamp() })));
+        ctx.out({ ev: 'emitted', name: 'property_notify' });
       },
       property_hashtag(socket, content, payload) {
         ctx.reply(socket, 'property_hashtag', {

@@ -21,9 +21,18 @@ module.exports = function listings(ctx) {
 
   return {
     handlers: {
+      // The server's record of each file takes the change, so that a later edit keeps it.
       property_action(socket, content, payload) {
         const timestamp = Date.now();
         const action = (content.action || []).map((a) => Object.assign({}, a, { timestamp }));
+        const flag = { 'status.delete': 'delete', 'status.pin': 'pin', 'status.ad_colleague': 'ad_colleague' }[content.key];
+        for (const a of action) {
+          const file = ctx.keptFile(a.file_id);
+          if (file && flag)
+            file.status = Object.assign({}, file.status, { [flag]: a.value === true });
+          else if (file && content.key === 'trade_ref')
+            file.trade_ref = Number(a.value);
+        }
         reply(socket, 'property_action', Object.assign({}, content, { action }), payload);
       },
       property_copy(socket, content, payload) {
