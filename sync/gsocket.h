@@ -50,6 +50,14 @@ public:
     // parsed here rather than in script, and their list kept native (see SyncList).
     static bool isPageReply(const QString &name);
 
+    // Whether the QML side's debug lines are written (console.log's category, "qml"): a log
+    // line's text is built only then.
+    Q_INVOKABLE bool logging() const;
+    // The log's copy of `text`, the JSON of a request or a reply to `name`: the value of every key
+    // that names a token, and of "code" in the login's events, becomes "***"; the rest is left as
+    // it came, in one pass over the text.
+    Q_INVOKABLE static QString logText(const QString &name, const QString &text);
+
 Q_SIGNALS:
     void status(int msg);
     void recieve(QString name, QString data);

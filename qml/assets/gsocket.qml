@@ -1,7 +1,6 @@
 pragma Singleton
 import QtQuick 2.15
 import com.native 1.0
-import "texts.js" as Texts
 
 // Every request to the server and every reply from it passes here: the envelope, the offline
 // rule, the reply handlers by event name and the pushed notices.
@@ -53,8 +52,8 @@ SocketIO {
                 envelope.payload = payload
             var text = JSON.stringify(envelope)
             lastRequestTime = Date.now()
-            if (name !== "check_connection")
-                console.log("#REQUEST TO " + name, Texts.logText(name, envelope, text))
+            if (name !== "check_connection" && sockets.logging())
+                console.log("#REQUEST TO " + name, sockets.logText(name, text))
             sockets.emit(name, asciiDigits(text))
         } catch (e) {
             Toast.error(e, "send")
@@ -194,8 +193,10 @@ SocketIO {
             var time = Date.now() - lastRequestTime
             var reply = JSON.parse(data)
             // The object store's secret key never goes to the log, nor does a token or a code.
-            var logged = name === "aws_target_result" ? "(object-store settings)" : Texts.logText(name, reply, data)
-            console.log("#RESPONSE", name + "////" + logged + " ____TIME::: " + time + " milisecond")
+            if (sockets.logging()) {
+                var logged = name === "aws_target_result" ? "(object-store settings)" : sockets.logText(name, data)
+                console.log("#RESPONSE", name + "////" + logged + " ____TIME::: " + time + " milisecond")
+            }
             dispatch(name, reply)
         } catch (e) {
             Toast.error(e, "handleReply")

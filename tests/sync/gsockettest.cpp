@@ -326,3 +326,22 @@ TEST_F(SocketObject, AnUntrustedServerIsAFailedConnection)
     second.reset();
     EXPECT_LT(t.elapsed(), 3000);
 }
+
+TEST(SocketLogText, MasksTheValuesOfSecretKeysInPlace)
+{
+    const struct
+    {
+        const char *name, *text, *logged;
+    } rows[] = {
+        {"initial_upgrade_result", R"({"agent":[{"device":[{"platform":64,"token":"t1"}]}],"Fcm_Token":{"a":[1,"}"]},"n":2})",
+         R"({"agent":[{"device":[{"platform":64,"token":"***"}]}],"Fcm_Token":"***","n":2})"},
+        {"note_notify", R"({ "\u0074oken" : 12 , "x\"token\"":[null], "t":"\"token\":1"})",
+         R"({ "\u0074oken" : "***" , "x\"token\"":"***", "t":"\"token\":1"})"},
+        {"verify_check", R"({"content":{"code":"123456","mobile":"0912"}})", R"({"content":{"code":"***","mobile":"0912"}})"},
+        {"property_list_result", R"({"code":{"auto":5},"title":"token"})", R"({"code":{"auto":5},"title":"token"})"},
+        {"account_login_result", R"({"access_token":true})", R"({"access_token":"***"})"},
+        {"count_result", R"({"token":"never closes)", R"({"token":"***")"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(GSocket::logText(row.name, QString::fromUtf8(row.text)), QString::fromUtf8(row.logged)) << row.text;
+}
