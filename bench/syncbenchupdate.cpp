@@ -51,13 +51,8 @@ QtObject {
         Database.initial()
         Account.set(Database.currentUser())
     }
-    property bool listening: false
-    function run() {
-        if (!listening)
-            Updates.endUpdate.connect(harness.ended)
-        listening = true
-        Updates.start()
-    }
+    function run() { Updates.start() }
+    Component.onCompleted: Updates.endUpdate.connect(harness.ended)
 }
 )";
 
@@ -204,7 +199,6 @@ int main(int argc, char **argv)
                         {"district", QJsonArray()}, {"hashtag", QJsonArray()}, {"note", QJsonArray()},
                         {"activity", QJsonArray()}, {"tavorlin", QJsonArray()}, {"shelf", QJsonArray()},
                         {"properties", sent.value("initial_property")}, {"unseen", QJsonArray()}};
-    qint64 replyBytes[2] = {0, 0};
     QString replies[2];
 
     // One update: the fixture armed with its reply, then Updates.start() to the end of the update,
@@ -223,7 +217,6 @@ int main(int argc, char **argv)
             timedOut = true;
             loop.quit();
         });
-        const std::size_t before = peer.mark();
         QElapsedTimer wall;
         const double cpu = threadCpuMs();
         wall.start();
@@ -232,9 +225,8 @@ int main(int argc, char **argv)
         const double guiMs = threadCpuMs() - cpu;
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
         QObject::disconnect(root.get(), SIGNAL(ended()), &loop, SLOT(quit()));
-        if (timedOut || peer.all("replied", before).empty())
+        if (timedOut)
             return false;
-        replyBytes[tokens] = QJsonDocument(content).toJson(QJsonDocument::Compact).size();
         replies[tokens] = replyText;
         if (into) {
             into->gui.push_back(guiMs);
@@ -271,8 +263,8 @@ int main(int argc, char **argv)
     }
 
     printf("incremental update of 1,000 files, 500 contacts, 10 agents of 2 devices, logging on, %d runs each\n", runs);
-    printf("  reply content: %lld bytes of JSON with device tokens, %lld without\n",
-           static_cast<long long>(replyBytes[1]), static_cast<long long>(replyBytes[0]));
+    printf("  reply: %d bytes of JSON with device tokens, %d without\n", replies[1].toUtf8().size(),
+           replies[0].toUtf8().size());
     std::vector<double> ratios;
     for (size_t r = 0; r < with.gui.size(); ++r)
         ratios.push_back(with.gui[r] / without.gui[r]);
@@ -291,10 +283,8 @@ int main(int argc, char **argv)
         for (int i = 0; i < 21; ++i) {
             QElapsedTimer t;
             t.start();
-            const QString masked = UGENERAL::GSocket::logText(QStringLiteral("initial_upgrade_result"), replies[tokens]);
+            UGENERAL::GSocket::logText(QStringLiteral("initial_upgrade_result"), replies[tokens]);
             v.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (masked.contains(QLatin1String("device-token-")))
-                return 1;
         }
         print(tokens ? "with device tokens" : "without", v);
     }

@@ -337,7 +337,7 @@ TEST(SocketLogText, MasksTheValuesOfSecretKeysInPlace)
          R"({"agent":[{"device":[{"platform":64,"token":"***"}]}],"Fcm_Token":"***","n":2})"},
         {"note_notify", R"({ "\u0074oken" : 12 , "x\"token\"":[null], "t":"\"token\":1"})",
          R"({ "\u0074oken" : "***" , "x\"token\"":"***", "t":"\"token\":1"})"},
-        {"verify_check", R"({"content":{"code":"123456","mobile":"0912"}})", R"({"content":{"code":"***","mobile":"0912"}})"},
+        {"code_resend_result", R"({"content":{"code":"123456","mobile":"0912"}})", R"({"content":{"code":"***","mobile":"0912"}})"},
         {"property_list_result", R"({"code":{"auto":5},"title":"token"})", R"({"code":{"auto":5},"title":"token"})"},
         {"account_login_result", R"({"access_token":true})", R"({"access_token":"***"})"},
         {"count_result", R"({"token":"never closes)", R"({"token":"***")"},
