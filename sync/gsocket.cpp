@@ -19,16 +19,22 @@ namespace UGENERAL {
 
 namespace {
 
-// Past the string that opens at `i`; the end of the text when it never closes.
+// Past the string that opens at `i`; the end of the text when it never closes. A quote closes
+// it unless an odd number of backslashes stands before it.
 int stringEnd(const QChar *s, int n, int i)
 {
-    for (++i; i < n; ++i) {
-        if (s[i] == QLatin1Char('\\'))
-            ++i;
-        else if (s[i] == QLatin1Char('"'))
-            return i + 1;
+    const QStringView text(s, n);
+    for (int from = i + 1;;) {
+        const int quote = int(text.indexOf(QLatin1Char('"'), from));
+        if (quote < 0)
+            return n;
+        int k = quote - 1;
+        while (k > i && s[k] == QLatin1Char('\\'))
+            --k;
+        if ((quote - 1 - k) % 2 == 0)
+            return quote + 1;
+        from = quote + 1;
     }
-    return n;
 }
 
 int skipSpace(const QChar *s, int n, int i)
@@ -85,11 +91,25 @@ QString unescaped(QStringView raw)
     return key;
 }
 
+// "token" in any case of its ASCII letters, as the server's key names are matched.
+bool namesToken(QStringView key)
+{
+    static const char token[] = "token";
+    for (int i = 0; i + 5 <= key.size(); ++i) {
+        int k = 0;
+        while (k < 5 && (key[i + k].unicode() | 0x20) == token[k])
+            ++k;
+        if (k == 5)
+            return true;
+    }
+    return false;
+}
+
 bool secretKey(QStringView raw, bool codes)
 {
     const QString decoded = raw.contains(QLatin1Char('\\')) ? unescaped(raw) : QString();
     const QStringView key = decoded.isNull() ? raw : QStringView(decoded);
-    return key.contains(QLatin1String("token"), Qt::CaseInsensitive) || (codes && key == QLatin1String("code"));
+    return namesToken(key) || (codes && key == QLatin1String("code"));
 }
 
 } // namespace
@@ -218,11 +238,8 @@ QString GSocket::logText(const QString &name, const QString &text)
     const int n = text.size();
     QString masked;
     int kept = 0; // the text before this is in `masked`
-    for (int i = 0; i < n;) {
-        if (s[i] != QLatin1Char('"')) {
-            ++i;
-            continue;
-        }
+    const QStringView view(text);
+    for (int i = 0; (i = int(view.indexOf(QLatin1Char('"'), i))) >= 0;) {
         const int open = i;
         i = stringEnd(s, n, i);
         const int colon = skipSpace(s, n, i);
