@@ -339,7 +339,7 @@ TEST(SocketLogText, MasksTheValuesOfSecretKeysInPlace)
          R"({ "\u0074oken" : "***" , "x\"token\"":"***", "t":"\"token\":1"})"},
         {"code_resend_result", R"({"content":{"code":"123456","mobile":"0912"}})", R"({"content":{"code":"***","mobile":"0912"}})"},
         {"property_list_result", R"({"code":{"auto":5},"title":"token"})", R"({"code":{"auto":5},"title":"token"})"},
-        {"account_login_result", R"({"access_token":true})", R"({"access_token":"***"})"},
+        {"account_login_result", R"({"dir":"c:\\","access_token":true})", R"({"dir":"c:\\","access_token":"***"})"},
         {"count_result", R"({"token":"never closes)", R"({"token":"***")"},
     };
     for (const auto &row : rows)
