@@ -19,6 +19,8 @@ namespace UGENERAL {
 
 namespace {
 
+Q_LOGGING_CATEGORY(qmlLines, "qml")
+
 // Past the string that opens at `i`; the end of the text when it never closes. A quote closes
 // it unless an odd number of backslashes stands before it.
 int stringEnd(const QChar *s, int n, int i)
@@ -225,8 +227,12 @@ bool GSocket::deliverPage(const QString &name, const std::string &packed)
 
 bool GSocket::logging() const
 {
-    static const QLoggingCategory qml("qml");
-    return qml.isDebugEnabled();
+    return qmlLines().isDebugEnabled();
+}
+
+void GSocket::log(const QString &head, const QString &name, const QString &text, const QString &tail) const
+{
+    qCDebug(qmlLines).noquote() << head + logText(name, text) + tail;
 }
 
 QString GSocket::logText(const QString &name, const QString &text)

@@ -50,13 +50,15 @@ public:
     // parsed here rather than in script, and their list kept native (see SyncList).
     static bool isPageReply(const QString &name);
 
-    // Whether the QML side's debug lines are written (console.log's category, "qml"): a log
-    // line's text is built only then.
+    // Whether the QML side's debug lines are written (console.log's category, "qml").
     Q_INVOKABLE bool logging() const;
-    // The log's copy of `text`, the JSON of a request or a reply to `name`: the value of every key
-    // that names a token, and of "code" in the login's events, becomes "***"; the rest is left as
-    // it came, in one pass over the text.
-    Q_INVOKABLE static QString logText(const QString &name, const QString &text);
+    // Writes `head`, the JSON text of a request, reply or notice to `name` (see logText) and
+    // `tail` as one such line; nothing is built when the line is off. Written here, the text never
+    // becomes a new script string, which would cost the engine a garbage collection.
+    Q_INVOKABLE void log(const QString &head, const QString &name, const QString &text, const QString &tail = {}) const;
+    // The log's copy of `text`: the value of every key that names a token, and of "code" in the
+    // login's events, becomes "***"; the rest is left as it came, in one pass over the text.
+    static QString logText(const QString &name, const QString &text);
 
 Q_SIGNALS:
     void status(int msg);

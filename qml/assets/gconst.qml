@@ -134,7 +134,7 @@ QtObject {
         for (var i = 0; i < queued.length; ++i) {
             try {
                 if (Sockets.logging())
-                    console.log("pending_notify", Sockets.logText(queued[i].event, JSON.stringify(queued[i].data)))
+                    Sockets.log("pending_notify ", queued[i].event, JSON.stringify(queued[i].data))
                 Notification.handleNotification(queued[i].event, queued[i].data)
             } catch (e) {
                 Toast.error(e, "applyPendingNotifies")

@@ -52,8 +52,8 @@ SocketIO {
                 envelope.payload = payload
             var text = JSON.stringify(envelope)
             lastRequestTime = Date.now()
-            if (name !== "check_connection" && sockets.logging())
-                console.log("#REQUEST TO " + name, sockets.logText(name, text))
+            if (name !== "check_connection")
+                sockets.log("#REQUEST TO " + name + " ", name, text)
             sockets.emit(name, asciiDigits(text))
         } catch (e) {
             Toast.error(e, "send")
@@ -193,10 +193,11 @@ SocketIO {
             var time = Date.now() - lastRequestTime
             var reply = JSON.parse(data)
             // The object store's secret key never goes to the log, nor does a token or a code.
-            if (sockets.logging()) {
-                var logged = name === "aws_target_result" ? "(object-store settings)" : sockets.logText(name, data)
-                console.log("#RESPONSE", name + "////" + logged + " ____TIME::: " + time + " milisecond")
-            }
+            var took = " ____TIME::: " + time + " milisecond"
+            if (name === "aws_target_result")
+                console.log("#RESPONSE", name + "////(object-store settings)" + took)
+            else
+                sockets.log("#RESPONSE " + name + "////", name, data, took)
             dispatch(name, reply)
         } catch (e) {
             Toast.error(e, "handleReply")
