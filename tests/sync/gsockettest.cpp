@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -344,4 +345,22 @@ TEST(SocketLogText, MasksTheValuesOfSecretKeysInPlace)
     };
     for (const auto &row : rows)
         EXPECT_EQ(GSocket::logText(row.name, QString::fromUtf8(row.text)), QString::fromUtf8(row.logged)) << row.text;
+}
+
+TEST(SocketLogText, WritesItsLineOnlyWhenTheRulesLetIt)
+{
+    static QStringList lines;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &line) {
+        if (!qstrcmp(context.category, "qml"))
+            lines << line;
+    });
+    GSocket s;
+    for (bool on : {false, true}) {
+        QLoggingCategory::setFilterRules(on ? "qml.debug=true" : "qml.debug=false");
+        EXPECT_EQ(s.logging(), on);
+        s.log("#RESPONSE note_notify////", "note_notify", R"({"token":"t1","n":1})", " ____TIME::: 3 milisecond");
+    }
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(lines.join('\n').toStdString(), R"(#RESPONSE note_notify////{"token":"***","n":1} ____TIME::: 3 milisecond)");
 }
