@@ -3,7 +3,7 @@
 // over the real Sockets into a store, with logging on. Timed on the GUI thread (its CPU time
 // from the request to the update's end, so the wait for the reply costs nothing) and on the
 // wall clock, once for agents whose devices carry tokens and once for the same agents without,
-// in turn, after one update of each not counted. Run by hand:
+// in pairs, after one update of each not counted. Run by hand:
 //   build-*/bench/syncbenchupdate [--runs N] [--log FILE]
 // The program's debug output goes to FILE (by default a file that is removed at the end), as
 // the program writes it wherever its error output goes; no token may reach it.
@@ -237,8 +237,10 @@ int main(int argc, char **argv)
 
     Figures with, without;
     bool ok = update(true, nullptr) && update(false, nullptr);
+    // Pairs in both orders, so that what comes every other update (the script engine's garbage
+    // collection) falls on both kinds alike.
     for (int r = 0; ok && r < runs; ++r)
-        ok = update(true, &with) && update(false, &without);
+        ok = r % 2 ? update(false, &without) && update(true, &with) : update(true, &with) && update(false, &without);
     if (!ok) {
         fprintf(stderr, "an update did not end\n");
         return 1;
