@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QMetaObject>
 
 #ifndef TAVORLIN_CA_FILE
@@ -15,6 +16,105 @@
 #endif
 
 namespace UGENERAL {
+
+namespace {
+
+Q_LOGGING_CATEGORY(qmlLines, "qml")
+
+// Past the string that opens at `i`; the end of the text when it never closes. A quote closes
+// it unless an odd number of backslashes stands before it.
+int stringEnd(const QChar *s, int n, int i)
+{
+    const QStringView text(s, n);
+    for (int from = i + 1;;) {
+        const int quote = int(text.indexOf(QLatin1Char('"'), from));
+        if (quote < 0)
+            return n;
+        int k = quote - 1;
+        while (k > i && s[k] == QLatin1Char('\\'))
+            --k;
+        if ((quote - 1 - k) % 2 == 0)
+            return quote + 1;
+        from = quote + 1;
+    }
+}
+
+int skipSpace(const QChar *s, int n, int i)
+{
+    while (i < n && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\n') || s[i] == QLatin1Char('\r')
+                     || s[i] == QLatin1Char('\t')))
+        ++i;
+    return i;
+}
+
+// Past the value that starts at `i`: a string, an object or array with all it holds, or a scalar.
+int valueEnd(const QChar *s, int n, int i)
+{
+    int depth = 0;
+    for (; i < n; ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('"')) {
+            i = stringEnd(s, n, i) - 1;
+            if (depth == 0)
+                return i + 1;
+        } else if (c == QLatin1Char('{') || c == QLatin1Char('[')) {
+            ++depth;
+        } else if (c == QLatin1Char('}') || c == QLatin1Char(']')) {
+            if (depth == 0)
+                return i; // a scalar ends at the close of what holds it
+            if (--depth == 0)
+                return i + 1;
+        } else if (depth == 0 && (c == QLatin1Char(',') || c.isSpace())) {
+            return i;
+        }
+    }
+    return n;
+}
+
+// A key as the parser reads it, for the few that carry escapes.
+QString unescaped(QStringView raw)
+{
+    QString key;
+    for (int i = 0; i < raw.size(); ++i) {
+        if (raw[i] != QLatin1Char('\\') || i + 1 >= raw.size()) {
+            key += raw[i];
+            continue;
+        }
+        const QChar c = raw[++i];
+        if (c == QLatin1Char('u') && i + 4 < raw.size()) {
+            key += QChar(raw.mid(i + 1, 4).toString().toUShort(nullptr, 16));
+            i += 4;
+        } else {
+            static const QString from = QStringLiteral("bfnrt"), to = QStringLiteral("\b\f\n\r\t");
+            const int at = from.indexOf(c);
+            key += at < 0 ? c : to[at];
+        }
+    }
+    return key;
+}
+
+// "token" in any case of its ASCII letters, as the server's key names are matched.
+bool namesToken(QStringView key)
+{
+    static const char token[] = "token";
+    for (int i = 0; i + 5 <= key.size(); ++i) {
+        int k = 0;
+        while (k < 5 && (key[i + k].unicode() | 0x20) == token[k])
+            ++k;
+        if (k == 5)
+            return true;
+    }
+    return false;
+}
+
+bool secretKey(QStringView raw, bool codes)
+{
+    const QString decoded = raw.contains(QLatin1Char('\\')) ? unescaped(raw) : QString();
+    const QStringView key = decoded.isNull() ? raw : QStringView(decoded);
+    return namesToken(key) || (codes && key == QLatin1String("code"));
+}
+
+} // namespace
 
 GSocket::GSocket(QObject *parent) : QObject(parent), m_client(std::make_unique<sio::client>())
 {
@@ -123,6 +223,43 @@ bool GSocket::deliverPage(const QString &name, const std::string &packed)
         Q_EMIT recievePage(name, reply, list, size);
     });
     return true;
+}
+
+bool GSocket::logging() const
+{
+    return qmlLines().isDebugEnabled();
+}
+
+void GSocket::log(const QString &head, const QString &name, const QString &text, const QString &tail) const
+{
+    qCDebug(qmlLines).noquote() << head + logText(name, text) + tail;
+}
+
+QString GSocket::logText(const QString &name, const QString &text)
+{
+    static const QStringList loginCodeEvents = {"mobile_check", "email_check", "code_resend", "verify_check"};
+    const QString event = name.endsWith(QLatin1String("_result")) ? name.chopped(7) : name;
+    const bool codes = loginCodeEvents.contains(event);
+    const QChar *s = text.constData();
+    const int n = text.size();
+    QString masked;
+    int kept = 0; // the text before this is in `masked`
+    const QStringView view(text);
+    for (int i = 0; (i = int(view.indexOf(QLatin1Char('"'), i))) >= 0;) {
+        const int open = i;
+        i = stringEnd(s, n, i);
+        const int colon = skipSpace(s, n, i);
+        // Only a key is followed by a colon.
+        if (colon >= n || s[colon] != QLatin1Char(':') || !secretKey(QStringView(s + open + 1, i - open - 2), codes))
+            continue;
+        const int value = skipSpace(s, n, colon + 1);
+        masked.reserve(n);
+        masked.append(s + kept, value - kept).append(QLatin1String("\"***\""));
+        kept = i = valueEnd(s, n, value);
+    }
+    if (kept == 0)
+        return text;
+    return masked.append(s + kept, n - kept);
 }
 
 void GSocket::onEvent(sio::event &ev)

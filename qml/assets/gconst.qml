@@ -133,7 +133,8 @@ QtObject {
         pending_notifies = []
         for (var i = 0; i < queued.length; ++i) {
             try {
-                console.log("pending_notify", Texts.logText(queued[i].event, queued[i].data))
+                if (Sockets.logging())
+                    Sockets.log("pending_notify ", queued[i].event, JSON.stringify(queued[i].data))
                 Notification.handleNotification(queued[i].event, queued[i].data)
             } catch (e) {
                 Toast.error(e, "applyPendingNotifies")

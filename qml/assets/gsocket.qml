@@ -1,7 +1,6 @@
 pragma Singleton
 import QtQuick 2.15
 import com.native 1.0
-import "texts.js" as Texts
 
 // Every request to the server and every reply from it passes here: the envelope, the offline
 // rule, the reply handlers by event name and the pushed notices.
@@ -54,7 +53,7 @@ SocketIO {
             var text = JSON.stringify(envelope)
             lastRequestTime = Date.now()
             if (name !== "check_connection")
-                console.log("#REQUEST TO " + name, Texts.logText(name, envelope, text))
+                sockets.log("#REQUEST TO " + name + " ", name, text)
             sockets.emit(name, asciiDigits(text))
         } catch (e) {
             Toast.error(e, "send")
@@ -194,8 +193,11 @@ SocketIO {
             var time = Date.now() - lastRequestTime
             var reply = JSON.parse(data)
             // The object store's secret key never goes to the log, nor does a token or a code.
-            var logged = name === "aws_target_result" ? "(object-store settings)" : Texts.logText(name, reply, data)
-            console.log("#RESPONSE", name + "////" + logged + " ____TIME::: " + time + " milisecond")
+            var took = " ____TIME::: " + time + " milisecond"
+            if (name === "aws_target_result")
+                console.log("#RESPONSE", name + "////(object-store settings)" + took)
+            else
+                sockets.log("#RESPONSE " + name + "////", name, data, took)
             dispatch(name, reply)
         } catch (e) {
             Toast.error(e, "handleReply")

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -325,4 +326,41 @@ TEST_F(SocketObject, AnUntrustedServerIsAFailedConnection)
     t.start();
     second.reset();
     EXPECT_LT(t.elapsed(), 3000);
+}
+
+TEST(SocketLogText, MasksTheValuesOfSecretKeysInPlace)
+{
+    const struct
+    {
+        const char *name, *text, *logged;
+    } rows[] = {
+        {"initial_upgrade_result", R"({"agent":[{"device":[{"platform":64,"token":"t1"}]}],"Fcm_Token":{"a":[1,"}"]},"n":2})",
+         R"({"agent":[{"device":[{"platform":64,"token":"***"}]}],"Fcm_Token":"***","n":2})"},
+        {"note_notify", R"({ "\u0074oken" : 12 , "x\"token\"":[null], "t":"\"token\":1"})",
+         R"({ "\u0074oken" : "***" , "x\"token\"":"***", "t":"\"token\":1"})"},
+        {"code_resend_result", R"({"content":{"code":"123456","mobile":"0912"}})", R"({"content":{"code":"***","mobile":"0912"}})"},
+        {"property_list_result", R"({"code":{"auto":5},"title":"token"})", R"({"code":{"auto":5},"title":"token"})"},
+        {"account_login_result", R"({"dir":"c:\\","access_token":true})", R"({"dir":"c:\\","access_token":"***"})"},
+        {"count_result", R"({"token":"never closes)", R"({"token":"***")"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(GSocket::logText(row.name, QString::fromUtf8(row.text)), QString::fromUtf8(row.logged)) << row.text;
+}
+
+TEST(SocketLogText, WritesItsLineOnlyWhenTheRulesLetIt)
+{
+    static QStringList lines;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &line) {
+        if (!qstrcmp(context.category, "qml"))
+            lines << line;
+    });
+    GSocket s;
+    for (bool on : {false, true}) {
+        QLoggingCategory::setFilterRules(on ? "qml.debug=true" : "qml.debug=false");
+        EXPECT_EQ(s.logging(), on);
+        s.log("#RESPONSE note_notify////", "note_notify", R"({"token":"t1","n":1})", " ____TIME::: 3 milisecond");
+    }
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(lines.join('\n').toStdString(), R"(#RESPONSE note_notify////{"token":"***","n":1} ____TIME::: 3 milisecond)");
 }
