@@ -32,13 +32,31 @@ protected:
         startSession(o);
     }
 
-    // The server changes the rights and pushes them; the account has them when this returns.
-    static void setRights(int access)
+    // The server changes the agent's role and rights and pushes them; the account has them when
+    // this returns, and an open shelf that read its boards again for them has their counts in (the
+    // counts replace its tiles once more).
+    static bool become(int type, int access)
     {
-        session->command({{"cmd", "agent"}, {"agent", kMe}, {"access", kPlatforms | access}});
-        ASSERT_TRUE(session->until(QStringLiteral("Account.get().access === %1").arg(kPlatforms | access)));
-        session->drawn();
+        const auto shelf = [](const char *property) {
+            return session->eval(QStringLiteral("Stacks.last().objectName === 'tavorlinsList' ? Stacks.last().%1 : ''").arg(property));
+        };
+        const QVariant rights = shelf("rights"), counted = shelf("countsApplied");
+        session->command({{"cmd", "agent"}, {"agent", kMe}, {"type", type}, {"access", kPlatforms | access}});
+        const bool done = session->until(QStringLiteral("Account.get().type === %1 && Account.get().access === %2").arg(type).arg(kPlatforms | access))
+            && (shelf("rights") == rights || session->waitUntil([&] { return shelf("countsApplied").toInt() > counted.toInt(); }));
+        session->settle();
+        return done;
     }
+    static void setRights(int access) { ASSERT_TRUE(become(session->eval("Account.get().type").toInt(), access)); }
+    static void setType(int type) { ASSERT_TRUE(become(type, session->eval("Account.get().access").toInt() & ~kPlatforms)); }
+
+    // What a test changes of the agent's role and rights is put back when it ends, however it ends.
+    struct Restore
+    {
+        const int type = session->eval("Account.get().type").toInt();
+        const int access = session->eval("Account.get().access").toInt() & ~kPlatforms;
+        ~Restore() { EXPECT_TRUE(become(type, access)) << "the agent's role and rights back"; }
+    };
 
     // Hides the refusals shown so far (each toast goes by itself later), runs the step and tells
     // whether it showed the refusal and asked for no confirmation.
@@ -142,14 +160,13 @@ TEST_F(NoRights, AdvancedSearchAndPhoneBookAreRefusedAtEveryWayIn)
 // by the server, the agent has it and hands out access, until the role is taken back with it open.
 TEST_F(NoRights, BoardMenuIsTheManagers)
 {
-    const auto setType = [](int type) {
-        session->command({{"cmd", "agent"}, {"agent", kMe}, {"type", type}});
-        ASSERT_TRUE(session->until(QStringLiteral("Account.get().type === %1 && Stacks.last().listRead === null").arg(type)));
-        session->settle();
-    };
+    Restore restore;
     const auto offered = [](bool rightClick) {
-        QQuickItem *board = session->findTop("board_0"), *dots = board->findChild<QQuickItem *>("boardMenu");
-        return (rightClick ? session->click(board, Qt::RightButton) : dots->isVisible() && session->click(dots))
+        const auto lookUp = [=]() -> QQuickItem * {
+            QQuickItem *board = session->findTop("board_0");
+            return board && !rightClick ? board->findChild<QQuickItem *>("boardMenu") : board;
+        };
+        return lookUp() && lookUp()->isVisible() && session->clickFound(lookUp, rightClick ? Qt::RightButton : Qt::LeftButton)
             && session->waitUntil([] { return session->findTop("boardMenu_access") != nullptr; }, 1000);
     };
     openShelf();
@@ -235,6 +252,7 @@ TEST_F(AllRights, EveryGuardedActionGoesThrough)
 
 TEST_F(AllRights, PushedRightsReachTheOpenScreens)
 {
+    Restore restore;
     openShelf();
     EXPECT_TRUE(phoneTile());
     setRights(kAll & ~kPhoneBook);
@@ -277,7 +295,6 @@ TEST_F(AllRights, PushedRightsReachTheOpenScreens)
     setRights(kAll & ~kAdd);
     list = listOf(QStringLiteral("m1-c3"));
     EXPECT_TRUE(refuses([&] { choose(list, QStringLiteral("کپی"), false); }));
-    setRights(kAll);
 }
 
 // Without the phone book the form tells nothing of whose number was typed, yet names that
@@ -285,6 +302,7 @@ TEST_F(AllRights, PushedRightsReachTheOpenScreens)
 // The archive box and the drafts keep to the rights too.
 TEST_F(AllRights, FormKeepsWhatItDoesNotShow)
 {
+    Restore restore;
     setRights(kAll & ~kPhoneBook);
     const QJsonObject contact = session->list("initial_customer").at(5).toObject();
     QQuickItem *editor = nullptr;
@@ -368,7 +386,6 @@ TEST_F(AllRights, FormKeepsWhatItDoesNotShow)
     ASSERT_TRUE(open("{}") && press(child("drafts")) && session->waitUntil([&] { return (drafts = session->findTop("fileList")) && drafts->property("count").toInt() > 0; }));
     setRights(kAll & ~kAdd);
     EXPECT_TRUE(refuses([&] { QMetaObject::invokeMethod(drafts, "openFile", Q_ARG(QVariant, 0)); }));
-    setRights(kAll);
 }
 
 } // namespace
