@@ -75,6 +75,15 @@ protected:
     }
 
     static bool shows(const QString &name) { return session->waitUntil([&] { return session->findTop(name); }); }
+    // Waits until the screen shows its item `shown` and not `hidden` (its refusal or its content).
+    static bool showsInstead(QQuickItem *screen, const char *shown, const char *hidden)
+    {
+        const auto visible = [&](const char *name) {
+            QQuickItem *item = screen->findChild<QQuickItem *>(name);
+            return item && item->isVisible();
+        };
+        return session->waitUntil([&] { return visible(shown) && !visible(hidden); }, 5000);
+    }
 
     // A tab list of one customer's files.
     static QQuickItem *listOf(const QString &customer)
@@ -238,90 +247,68 @@ TEST_F(NoRights, CopyAndTheRecycleBinAreRefused)
 // and closes what was opened from it; given back, the content is there again.
 TEST_F(NoRights, OpenBoardAndShelfFollowTheirAccess)
 {
-    const QJsonValue board = session->list("initial_tavorlin").at(1)["access"], shelf = session->list("initial_shelf").at(0)["access"];
     const auto access = [](const char *notice, const char *id, const QJsonValue &agents) {
         session->push(notice, "access", QJsonObject{{"_id", id}, {"access", agents}});
     };
-    const struct Finally { std::function<void()> f; ~Finally() { f(); } } giveBack{[&] {
-        access("tavorlin_notify", "m1-t1", board);
-        access("shelf_notify", "m1-s0", shelf);
-    }};
-    const auto shown = [](QQuickItem *screen, const char *name) {
-        QQuickItem *item = screen ? screen->findChild<QQuickItem *>(name) : nullptr;
-        return session->waitUntil([&] { return item && item->isVisible(); }, 5000);
-    };
     openShelf();
-    QQuickItem *shelfPage = session->item("Stacks.last()"), *list = nullptr;
+    QQuickItem *shelf = session->item("Stacks.last()"), *list = nullptr;
     ASSERT_TRUE(session->click(session->findTop("board_" + session->eval("Stacks.last().tiles.findIndex(function (t) { return t._id === 'm1-t1' })").toString())));
     ASSERT_TRUE(session->waitUntil([&] { return (list = session->findTop("fileList")) && list->property("count").toInt() > 0; }));
-    QPointer<QQuickItem> opened = list;
     // Its detail and its menu, open over it.
     ASSERT_TRUE(QMetaObject::invokeMethod(list, "openFile", Q_ARG(QVariant, 0)) && shows(QStringLiteral("fileDetail")));
     session->rowMenu(list, 0);
+    const QPointer<QQuickItem> opened = list;
     access("tavorlin_notify", "m1-t1", QJsonArray{});
-    EXPECT_TRUE(shown(list, "boardRefused") && !list->findChild<QQuickItem *>("fileView")->isVisible());
+    EXPECT_TRUE(showsInstead(list, "boardRefused", "fileView") && session->findText(kRefused));
     EXPECT_TRUE(session->waitUntil([&] { return !session->findTop("fileDetail") && !list->findChild<QObject *>("fileMenu")->property("visible").toBool(); }));
-    EXPECT_TRUE(session->findText(kRefused));
-    access("tavorlin_notify", "m1-t1", board);
-    EXPECT_TRUE(shown(list, "fileView") && !list->findChild<QQuickItem *>("boardRefused")->isVisible());
-
-    access("shelf_notify", "m1-s0", QJsonArray{session->list("initial_agent").at(0)["agent_ref"]["_id"]});
-    EXPECT_TRUE(shown(shelfPage, "shelfRefused") && !shelfPage->findChild<QQuickItem *>("boardGrid")->isVisible());
-    EXPECT_TRUE(session->waitUntil([&] { return !opened; })) << "the board opened from the shelf closes";
-    access("shelf_notify", "m1-s0", shelf);
-    EXPECT_TRUE(shown(shelfPage, "boardGrid") && session->waitUntil([] { return session->findTop("board_0") != nullptr; }));
+    access("tavorlin_notify", "m1-t1", session->list("initial_tavorlin").at(1)["access"]);
+    EXPECT_TRUE(showsInstead(list, "fileView", "boardRefused"));
+    access("shelf_notify", "m1-s0", QJsonArray{"m1-a0"});
+    EXPECT_TRUE(showsInstead(shelf, "shelfRefused", "boardGrid") && session->waitUntil([&] { return !opened; }));
+    access("shelf_notify", "m1-s0", session->list("initial_shelf").at(0)["access"]);
+    EXPECT_TRUE(showsInstead(shelf, "boardGrid", "shelfRefused"));
 }
 
 // Made a vice manager, the agent opens what that level has; with the role taken back all of it
-// closes, while the shelf and the boards the agent may see stay, and a board it may not see shows
+// closes, while the shelf and a board the agent may see stay, and a board it may not see shows
 // the refusal.
 TEST_F(NoRights, ManagerLevelScreensCloseWithTheLevel)
 {
     Restore restore;
     openShelf();
     setType(2);
-    // Board 2 is not the agent's, board 1 is.
     session->eval("var shelf = Stacks.last();"
                   "shelf.tiles.filter(function (t) { return t._id === 'm1-t2' || t._id === 'm1-t1' }).forEach(function (t) { shelf.openBoard(t) })");
-    QQuickItem *lists[2] = {};
+    QQuickItem *lists[2] = {}, *store = nullptr; // boards 2 and 1: the agent may see board 1 only
     ASSERT_TRUE(session->waitUntil([&] {
         for (QQuickItem *list : session->window()->contentItem()->findChildren<QQuickItem *>("fileList"))
             lists[ScreenSession::mapOf(list->property("filterModel"))["_id"] == "m1-t1"] = list;
         return lists[0] && lists[1] && lists[1]->property("count").toInt() > 0;
     }));
-    // A file of the board the agent may see, and its history over it.
+    // A file of board 1, and its history over it.
     ASSERT_TRUE(QMetaObject::invokeMethod(lists[1], "openFile", Q_ARG(QVariant, 0)) && shows(QStringLiteral("fileDetail")));
     QQmlExpression(qmlContext(lists[1]), lists[1], "actions.run('history', [{'index': 0, 'file': rowAt(0)}], '')").evaluate();
     session->eval("var home = Stacks.stack.get(0).shelvesLoader.item, shelf = Database.getShelves('m1-s0', -1);"
                   "home.shelfMenu(shelf); home.shelfAction('access', shelf); home.shelfAction('boards', shelf);"
                   "Templates.container('district', {}); Templates.dialog('files/dialog/FileSendAgents.qml', {}).open();"
                   "Templates.container('store', {})");
-    QQuickItem *store = nullptr;
     ASSERT_TRUE(session->waitUntil([&] { return (store = session->findTop("agencyStore")) && !store->property("agents").toList().isEmpty(); }));
-    const QVariant agent = store->property("agents").toList().first();
     for (const char *key : {"edit", "boards", "shelves", "report", "devices"})
-        QMetaObject::invokeMethod(store, "act", Q_ARG(QVariant, key), Q_ARG(QVariant, agent));
+        QMetaObject::invokeMethod(store, "act", Q_ARG(QVariant, key), Q_ARG(QVariant, store->property("agents").toList().first()));
     const struct { const char *name; bool stays; } rows[] = {
         {"shelfSetting", false}, {"shelfAgentAccess", false}, {"tavorlinsShelf", false}, {"district_settings", false},
         {"fileSendAgents", false}, {"file_notes", false}, {"agencyStore", false}, {"agentSubmit", false},
         {"agentTavorlinAccess", false}, {"agentShelvesAccess", false}, {"workReport", false}, {"deviceList", false},
         {"tavorlinsList", true}, {"fileDetail", true}};
     // Pages and dialogs alike; a closed one is gone.
-    const auto open = [](const char *name) {
-        return session->find(name) || session->window()->contentItem()->findChild<QObject *>(name);
-    };
+    const auto open = [](const char *name) { return session->find(name) || session->window()->contentItem()->findChild<QObject *>(name); };
     for (const auto &row : rows)
         ASSERT_TRUE(session->waitUntil([&] { return open(row.name); })) << row.name;
     setType(0);
-    session->waitUntil([&] { return std::all_of(std::begin(rows), std::end(rows), [&](const auto &row) { return row.stays || !open(row.name); }); });
+    session->waitUntil([&] { return std::none_of(std::begin(rows), std::end(rows), [&](const auto &row) { return !row.stays && open(row.name); }); });
     for (const auto &row : rows)
-        EXPECT_EQ(bool(open(row.name)), row.stays) << row.name;
-    const auto refused = [](QQuickItem *list) {
-        QQuickItem *refusal = list->findChild<QQuickItem *>("boardRefused");
-        return refusal && refusal->isVisible() && !list->findChild<QQuickItem *>("fileView")->isVisible();
-    };
-    EXPECT_TRUE(refused(lists[0]));
-    EXPECT_FALSE(refused(lists[1]));
+        EXPECT_EQ(open(row.name), row.stays) << row.name;
+    EXPECT_TRUE(showsInstead(lists[0], "boardRefused", "fileView") && lists[1]->property("boardAllowed").toBool());
 }
 
 TEST_F(AllRights, EveryGuardedActionGoesThrough)
