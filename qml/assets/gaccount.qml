@@ -164,6 +164,15 @@ Item {
         return isManagerLevel() || canSeeSensitiveInfo() || isMyFile(file) || bySecretary
     }
 
+    // Whether the account may open a board or a shelf of this access list ({"user_id"} rows, as the
+    // store gives them): manager level every one, an agent those that name it.
+    function mayOpen(accessRows) {
+        if (isManagerLevel())
+            return true
+        var me = agentId()
+        return present(me) && (accessRows || []).some(function (row) { return !!row && row.user_id === me })
+    }
+
     // Why the screens may not do this guarded action, or undefined when they may: "search" the
     // advanced search, "contact" the phone book, "add" and "copy" a new file, "edit", "delete",
     // "archive", "archiveDue" and "deleteForever" on each of the files, "emptyRecycleBin", and

@@ -284,6 +284,18 @@ TEST_F(NoteScreens, DistrictAnsweredWithExistStaysAndPushedChangesReachTheList)
     ASSERT_TRUE(s().waitUntil([&] { return s().findText("منطقه تازه") != nullptr; }));
     s().push("district_notify", "remove", QJsonObject{{"_id", pushed}});
     ASSERT_TRUE(s().waitUntil([&] { return s().find("district_row_" + pushed) == nullptr; }));
+
+    // One that only a draft uses is in use: its removal is refused before anything is asked or sent.
+    s().push("district_notify", "create", QJsonObject{{"_id", pushed}, {"title", "منطقه پیش نویس"}, {"user_ref", "m1"}});
+    ASSERT_TRUE(waitFor("district_row_" + pushed));
+    const int draft = json("Database.saveDraft({'user_ref': Account.userId(), 'district': [{'title': 'منطقه پیش نویس', 'id': '" + pushed + "'}]}, 0)").value("id").toInt();
+    QMetaObject::invokeMethod(s().find("district_list"), "positionViewAtEnd");
+    at = s().mark();
+    ASSERT_TRUE(s().click(s().find("district_remove_" + pushed)));
+    EXPECT_TRUE(s().waitUntil([&] { return s().findText("برای این منطقه تعدادی فایل ثبت شده است\nلطفا قبل از حذف با ویرایش فایل ها آنها را به منطقه ای دیگر منتقل نمایید.") != nullptr; }));
+    s().wait(300);
+    EXPECT_FALSE(s().findText("بله") || !s().requests("district_remove", at).empty());
+    s().eval(QStringLiteral("Database.deleteDraft(%1)").arg(draft));
 }
 
 TEST_F(NoteScreens, HashtagRenamedAndRemoved)

@@ -5,10 +5,15 @@
 #include "store/file.h"
 
 #include <QJsonArray>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -32,13 +37,31 @@ protected:
         startSession(o);
     }
 
-    // The server changes the rights and pushes them; the account has them when this returns.
-    static void setRights(int access)
+    // The server changes the agent's role and rights and pushes them; the account has them when
+    // this returns, and an open shelf that read its boards again for them has their counts in (the
+    // counts replace its tiles once more).
+    static bool become(int type, int access)
     {
-        session->command({{"cmd", "agent"}, {"agent", kMe}, {"access", kPlatforms | access}});
-        ASSERT_TRUE(session->until(QStringLiteral("Account.get().access === %1").arg(kPlatforms | access)));
-        session->drawn();
+        const auto shelf = [](const char *property) {
+            return session->eval(QStringLiteral("Stacks.last().objectName === 'tavorlinsList' ? Stacks.last().%1 : ''").arg(property));
+        };
+        const QVariant rights = shelf("rights"), counted = shelf("countsApplied");
+        session->command({{"cmd", "agent"}, {"agent", kMe}, {"type", type}, {"access", kPlatforms | access}});
+        const bool done = session->until(QStringLiteral("Account.get().type === %1 && Account.get().access === %2").arg(type).arg(kPlatforms | access))
+            && (shelf("rights") == rights || session->waitUntil([&] { return shelf("countsApplied").toInt() > counted.toInt(); }));
+        session->settle();
+        return done;
     }
+    static void setRights(int access) { ASSERT_TRUE(become(session->eval("Account.get().type").toInt(), access)); }
+    static void setType(int type) { ASSERT_TRUE(become(type, session->eval("Account.get().access").toInt() & ~kPlatforms)); }
+
+    // What a test changes of the agent's role and rights is put back when it ends, however it ends.
+    struct Restore
+    {
+        const int type = session->eval("Account.get().type").toInt();
+        const int access = session->eval("Account.get().access").toInt() & ~kPlatforms;
+        ~Restore() { EXPECT_TRUE(become(type, access)) << "the agent's role and rights back"; }
+    };
 
     // Hides the refusals shown so far (each toast goes by itself later), runs the step and tells
     // whether it showed the refusal and asked for no confirmation.
@@ -52,6 +75,15 @@ protected:
     }
 
     static bool shows(const QString &name) { return session->waitUntil([&] { return session->findTop(name); }); }
+    // Waits until the screen shows its item `shown` and not `hidden` (its refusal or its content).
+    static bool showsInstead(QQuickItem *screen, const char *shown, const char *hidden)
+    {
+        const auto visible = [&](const char *name) {
+            QQuickItem *item = screen->findChild<QQuickItem *>(name);
+            return item && item->isVisible();
+        };
+        return session->waitUntil([&] { return visible(shown) && !visible(hidden); }, 5000);
+    }
 
     // A tab list of one customer's files.
     static QQuickItem *listOf(const QString &customer)
@@ -142,14 +174,13 @@ TEST_F(NoRights, AdvancedSearchAndPhoneBookAreRefusedAtEveryWayIn)
 // by the server, the agent has it and hands out access, until the role is taken back with it open.
 TEST_F(NoRights, BoardMenuIsTheManagers)
 {
-    const auto setType = [](int type) {
-        session->command({{"cmd", "agent"}, {"agent", kMe}, {"type", type}});
-        ASSERT_TRUE(session->until(QStringLiteral("Account.get().type === %1 && Stacks.last().listRead === null").arg(type)));
-        session->settle();
-    };
+    Restore restore;
     const auto offered = [](bool rightClick) {
-        QQuickItem *board = session->findTop("board_0"), *dots = board->findChild<QQuickItem *>("boardMenu");
-        return (rightClick ? session->click(board, Qt::RightButton) : dots->isVisible() && session->click(dots))
+        const auto lookUp = [=]() -> QQuickItem * {
+            QQuickItem *board = session->findTop("board_0");
+            return board && !rightClick ? board->findChild<QQuickItem *>("boardMenu") : board;
+        };
+        return lookUp() && lookUp()->isVisible() && session->clickFound(lookUp, rightClick ? Qt::RightButton : Qt::LeftButton)
             && session->waitUntil([] { return session->findTop("boardMenu_access") != nullptr; }, 1000);
     };
     openShelf();
@@ -212,6 +243,74 @@ TEST_F(NoRights, CopyAndTheRecycleBinAreRefused)
     EXPECT_TRUE(stored("m1-f6")["status"].toMap()["delete"].toBool());
 }
 
+// A board or the shelf taken from the agent while open shows the refusal in place of its content
+// and closes what was opened from it; given back, the content is there again.
+TEST_F(NoRights, OpenBoardAndShelfFollowTheirAccess)
+{
+    const auto access = [](const char *notice, const char *id, const QJsonValue &agents) {
+        session->push(notice, "access", QJsonObject{{"_id", id}, {"access", agents}});
+    };
+    openShelf();
+    QQuickItem *shelf = session->item("Stacks.last()"), *list = nullptr;
+    ASSERT_TRUE(session->click(session->findTop("board_" + session->eval("Stacks.last().tiles.findIndex(function (t) { return t._id === 'm1-t1' })").toString())));
+    ASSERT_TRUE(session->waitUntil([&] { return (list = session->findTop("fileList")) && list->property("count").toInt() > 0; }));
+    // Its detail and its menu, open over it.
+    ASSERT_TRUE(QMetaObject::invokeMethod(list, "openFile", Q_ARG(QVariant, 0)) && shows(QStringLiteral("fileDetail")));
+    session->rowMenu(list, 0);
+    const QPointer<QQuickItem> opened = list;
+    access("tavorlin_notify", "m1-t1", QJsonArray{});
+    EXPECT_TRUE(showsInstead(list, "boardRefused", "fileView") && session->findText(kRefused));
+    EXPECT_TRUE(session->waitUntil([&] { return !session->findTop("fileDetail") && !list->findChild<QObject *>("fileMenu")->property("visible").toBool(); }));
+    access("tavorlin_notify", "m1-t1", session->list("initial_tavorlin").at(1)["access"]);
+    EXPECT_TRUE(showsInstead(list, "fileView", "boardRefused"));
+    access("shelf_notify", "m1-s0", QJsonArray{"m1-a0"});
+    EXPECT_TRUE(showsInstead(shelf, "shelfRefused", "boardGrid") && session->waitUntil([&] { return !opened; }));
+    access("shelf_notify", "m1-s0", session->list("initial_shelf").at(0)["access"]);
+    EXPECT_TRUE(showsInstead(shelf, "boardGrid", "shelfRefused"));
+}
+
+// Made a vice manager, the agent opens what that level has; with the role taken back all of it
+// closes, while the shelf and a board the agent may see stay, and a board it may not see shows
+// the refusal.
+TEST_F(NoRights, ManagerLevelScreensCloseWithTheLevel)
+{
+    Restore restore;
+    openShelf();
+    setType(2);
+    session->eval("var shelf = Stacks.last();"
+                  "shelf.tiles.filter(function (t) { return t._id === 'm1-t2' || t._id === 'm1-t1' }).forEach(function (t) { shelf.openBoard(t) })");
+    QQuickItem *lists[2] = {}, *store = nullptr; // boards 2 and 1: the agent may see board 1 only
+    ASSERT_TRUE(session->waitUntil([&] {
+        for (QQuickItem *list : session->window()->contentItem()->findChildren<QQuickItem *>("fileList"))
+            lists[ScreenSession::mapOf(list->property("filterModel"))["_id"] == "m1-t1"] = list;
+        return lists[0] && lists[1] && lists[1]->property("count").toInt() > 0;
+    }));
+    // A file of board 1, and its history over it.
+    ASSERT_TRUE(QMetaObject::invokeMethod(lists[1], "openFile", Q_ARG(QVariant, 0)) && shows(QStringLiteral("fileDetail")));
+    QQmlExpression(qmlContext(lists[1]), lists[1], "actions.run('history', [{'index': 0, 'file': rowAt(0)}], '')").evaluate();
+    session->eval("var home = Stacks.stack.get(0).shelvesLoader.item, shelf = Database.getShelves('m1-s0', -1);"
+                  "home.shelfMenu(shelf); home.shelfAction('access', shelf); home.shelfAction('boards', shelf);"
+                  "Templates.container('district', {}); Templates.dialog('files/dialog/FileSendAgents.qml', {}).open();"
+                  "Templates.container('store', {})");
+    ASSERT_TRUE(session->waitUntil([&] { return (store = session->findTop("agencyStore")) && !store->property("agents").toList().isEmpty(); }));
+    for (const char *key : {"edit", "boards", "shelves", "report", "devices"})
+        QMetaObject::invokeMethod(store, "act", Q_ARG(QVariant, key), Q_ARG(QVariant, store->property("agents").toList().first()));
+    const struct { const char *name; bool stays; } rows[] = {
+        {"shelfSetting", false}, {"shelfAgentAccess", false}, {"tavorlinsShelf", false}, {"district_settings", false},
+        {"fileSendAgents", false}, {"file_notes", false}, {"agencyStore", false}, {"agentSubmit", false},
+        {"agentTavorlinAccess", false}, {"agentShelvesAccess", false}, {"workReport", false}, {"deviceList", false},
+        {"tavorlinsList", true}, {"fileDetail", true}};
+    // Pages and dialogs alike; a closed one is gone.
+    const auto open = [](const char *name) { return session->find(name) || session->window()->contentItem()->findChild<QObject *>(name); };
+    for (const auto &row : rows)
+        ASSERT_TRUE(session->waitUntil([&] { return open(row.name); })) << row.name;
+    setType(0);
+    session->waitUntil([&] { return std::none_of(std::begin(rows), std::end(rows), [&](const auto &row) { return !row.stays && open(row.name); }); });
+    for (const auto &row : rows)
+        EXPECT_EQ(open(row.name), row.stays) << row.name;
+    EXPECT_TRUE(showsInstead(lists[0], "boardRefused", "fileView") && lists[1]->property("boardAllowed").toBool());
+}
+
 TEST_F(AllRights, EveryGuardedActionGoesThrough)
 {
     QQuickItem *list = listOf(QStringLiteral("m1-c3"));
@@ -235,6 +334,7 @@ TEST_F(AllRights, EveryGuardedActionGoesThrough)
 
 TEST_F(AllRights, PushedRightsReachTheOpenScreens)
 {
+    Restore restore;
     openShelf();
     EXPECT_TRUE(phoneTile());
     setRights(kAll & ~kPhoneBook);
@@ -277,7 +377,6 @@ TEST_F(AllRights, PushedRightsReachTheOpenScreens)
     setRights(kAll & ~kAdd);
     list = listOf(QStringLiteral("m1-c3"));
     EXPECT_TRUE(refuses([&] { choose(list, QStringLiteral("کپی"), false); }));
-    setRights(kAll);
 }
 
 // Without the phone book the form tells nothing of whose number was typed, yet names that
@@ -285,6 +384,7 @@ TEST_F(AllRights, PushedRightsReachTheOpenScreens)
 // The archive box and the drafts keep to the rights too.
 TEST_F(AllRights, FormKeepsWhatItDoesNotShow)
 {
+    Restore restore;
     setRights(kAll & ~kPhoneBook);
     const QJsonObject contact = session->list("initial_customer").at(5).toObject();
     QQuickItem *editor = nullptr;
@@ -368,7 +468,6 @@ TEST_F(AllRights, FormKeepsWhatItDoesNotShow)
     ASSERT_TRUE(open("{}") && press(child("drafts")) && session->waitUntil([&] { return (drafts = session->findTop("fileList")) && drafts->property("count").toInt() > 0; }));
     setRights(kAll & ~kAdd);
     EXPECT_TRUE(refuses([&] { QMetaObject::invokeMethod(drafts, "openFile", Q_ARG(QVariant, 0)); }));
-    setRights(kAll);
 }
 
 } // namespace

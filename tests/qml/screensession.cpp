@@ -520,14 +520,17 @@ bool ScreenSession::confirm()
     return waitUntil([&] { return findText(yes) != nullptr; }) && clickText(yes);
 }
 
-bool ScreenSession::pointOf(QQuickItem *item, QPoint *point, const char *what)
+bool ScreenSession::pointOf(QQuickItem *item, QPoint *point, const char *what, bool *wentAway)
 {
     // Waiting runs the event loop, which may delete the item (a list reloading its rows).
     QPointer<QQuickItem> guarded(item);
     const auto gone = [&] {
         if (guarded)
             return false;
-        ADD_FAILURE() << what << ": the item went away before it came to rest";
+        if (wentAway)
+            *wentAway = true;
+        else
+            ADD_FAILURE() << what << ": the item went away before it came to rest";
         return true;
     };
     if (!item) {
@@ -567,6 +570,23 @@ bool ScreenSession::click(QQuickItem *item, Qt::MouseButton button)
     QTest::mouseClick(window_, button, Qt::NoModifier, at);
     wait(50);
     return true;
+}
+
+bool ScreenSession::clickFound(const std::function<QQuickItem *()> &lookUp, Qt::MouseButton button)
+{
+    for (int tries = 0; tries < 5; ++tries) {
+        bool wentAway = false;
+        QPoint at;
+        if (pointOf(lookUp(), &at, "click", &wentAway)) {
+            QTest::mouseClick(window_, button, Qt::NoModifier, at);
+            wait(50);
+            return true;
+        }
+        if (!wentAway)
+            return false;
+    }
+    ADD_FAILURE() << "click: the item went away each time it was looked up";
+    return false;
 }
 
 bool ScreenSession::doubleClick(QQuickItem *item)

@@ -95,6 +95,9 @@ public:
 
     // Each fails the running test when the item is missing or not visible.
     bool click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton);
+    // Clicks what `lookUp` finds, looking it up again when a reload replaced it before it came to
+    // rest (a screen's rows read again).
+    bool clickFound(const std::function<QQuickItem *()> &lookUp, Qt::MouseButton button = Qt::LeftButton);
     // Waits for the pages to come to rest, then clicks the item showing this text.
     bool clickText(const QString &text)
     {
@@ -166,7 +169,8 @@ private:
     bool setError(const std::string &why);
     bool login();
     bool download();
-    bool pointOf(QQuickItem *item, QPoint *point, const char *what);
+    // With `wentAway`, an item deleted while it comes to rest sets it instead of failing the test.
+    bool pointOf(QQuickItem *item, QPoint *point, const char *what, bool *wentAway = nullptr);
 
     Options options_;
     std::string error_;

@@ -130,6 +130,12 @@ Page {
         }
     }
 
+    // A file's history is for the manager level: it closes when the account loses it.
+    URightGuard {
+        id: managerGuard
+        host: screen
+    }
+
     UChatView {
         id: chat
         objectName: "file_notes_chat"
@@ -137,7 +143,8 @@ Page {
         onSend: screen.create(message)
         onEdit: screen.edit(message)
         // A note goes only after the question.
-        onRemove: Templates.confirm({"title": "آیا از حذف این یادداشت مطمئن هستید ؟"}, function () { screen.remove(message) })
+        onRemove: managerGuard.keep(Templates.confirm({"title": "آیا از حذف این یادداشت مطمئن هستید ؟"},
+                                                      function () { screen.remove(message) }))
     }
 
     BusyIndicator {

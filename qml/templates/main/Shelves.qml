@@ -79,9 +79,10 @@ Item {
 
     function shelfMenu(shelf) {
         try {
-            if (!managerLevel())
+            if (!managerGuard.allowed)
                 return null
-            var menu = Home.openDialog(Templates, "main/dialog/ShelfSetting.qml", {"shelf": Home.copy(shelf)})
+            var menu = managerGuard.keep(Home.openDialog(Templates, "main/dialog/ShelfSetting.qml",
+                                                         {"shelf": Home.copy(shelf)}))
             if (menu)
                 menu.chosen.connect(function (key) { shelfAction(key, Home.copy(shelf)) })
             return menu
@@ -93,19 +94,21 @@ Item {
 
     function shelfAction(key, shelf) {
         try {
+            if (!managerGuard.allowed)
+                return
             if (key === "boards") {
-                var screen = Templates.initial("main/Tavorlins_Shelf.qml", {"shelf": shelf})
+                var screen = managerGuard.keep(Templates.initial("main/Tavorlins_Shelf.qml", {"shelf": shelf}))
                 if (screen)
                     screen.changed.connect(reload)
             } else if (key === "edit") {
-                shelfDialog({"shelf": shelf})
+                managerGuard.keep(shelfDialog({"shelf": shelf}))
             } else if (key === "wallpaper") {
-                Home.openDialog(Templates, "main/dialog/Wallpaper.qml", {})
+                managerGuard.keep(Home.openDialog(Templates, "main/dialog/Wallpaper.qml", {}))
             } else if (key === "access") {
-                Home.openDialog(Templates, "main/dialog/ShelfAgentAccess.qml", {"shelf": shelf})
+                managerGuard.keep(Home.openDialog(Templates, "main/dialog/ShelfAgentAccess.qml", {"shelf": shelf}))
             } else if (key === "delete") {
-                Templates.confirm({"title": Home.texts.confirm, "text": Home.texts.shelfDelete},
-                                  function () { removeShelf(shelf) })
+                managerGuard.keep(Templates.confirm({"title": Home.texts.confirm, "text": Home.texts.shelfDelete},
+                                                    function () { removeShelf(shelf) }))
             }
         } catch (e) {
             Toast.error(e, "shelfAction")
@@ -261,6 +264,11 @@ Item {
                 }
             }
         }
+    }
+
+    // The shelf menu and what it opened are for manager level: they close when the account loses it.
+    URightGuard {
+        id: managerGuard
     }
 
     UFloatButtonShelves {

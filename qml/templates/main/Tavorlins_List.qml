@@ -25,9 +25,10 @@ Page {
     readonly property string rights: managerLevel() + "/" + Account.canSeePhoneBook()
     // The board menu hands out access and removes boards: manager level only, as the shelf menu.
     // What it opened closes when the account loses that level.
-    readonly property bool boardMenus: managerLevel()
-    readonly property var menuDialogs: []
-    onBoardMenusChanged: if (!boardMenus) menuDialogs.slice().forEach(function (d) { d.close() })
+    readonly property bool boardMenus: managerGuard.allowed
+    // Taken from an agent while open, the shelf shows the refusal in place of its boards, and the
+    // boards opened from it close; given back, the boards show again.
+    property bool shelfAllowed: true
     property bool started: false
     onRightsChanged: if (started && Account.get()) reload()
 
@@ -38,6 +39,7 @@ Page {
 
     function reload() {
         try {
+            shelfAllowed = Account.mayOpen(Database.getShelvesAccessList(shelf._id || "", ""))
             Reads.cancel(listRead)
             Reads.cancel(countRead)
             countRead = null
@@ -103,16 +105,16 @@ Page {
     function openBoard(tile) {
         try {
             if (tile.color === Home.addTile) {
-                var choice = Home.openDialog(Templates, "main/dialog/TavorlinAdd.qml", {})
+                var choice = keep(Home.openDialog(Templates, "main/dialog/TavorlinAdd.qml", {}))
                 if (choice) {
                     choice.newBoard.connect(newBoard)
                     choice.chooseBoards.connect(chooseBoards)
                 }
             } else if (tile.color === Home.phoneTile) {
-                Home.openContainer(Templates, Consts.desktop, "contact", {})
+                shelfGuard.keep(Home.openContainer(Templates, Consts.desktop, "contact", {}))
             } else {
-                Home.openContainer(Templates, Consts.desktop, "fileList", Home.boardListOptions(tile),
-                                   function (board) { page.tiles = Home.withOrder(page.tiles, board) })
+                var order = function (board) { page.tiles = Home.withOrder(page.tiles, board) }
+                shelfGuard.keep(Home.openContainer(Templates, Consts.desktop, "fileList", Home.boardListOptions(tile), order))
             }
         } catch (e) {
             Toast.error(e, "openBoard")
@@ -120,12 +122,12 @@ Page {
     }
 
     function newBoard() {
-        return Home.openContainer(Templates, Consts.desktop, "tavorlin", {"shelf": Home.copy(shelf)},
-                                  function () { reload() })
+        return keep(Home.openContainer(Templates, Consts.desktop, "tavorlin", {"shelf": Home.copy(shelf)},
+                                       function () { reload() }))
     }
 
     function chooseBoards() {
-        var screen = Templates.initial("main/Tavorlins_Shelf.qml", {"shelf": Home.copy(shelf)})
+        var screen = keep(Templates.initial("main/Tavorlins_Shelf.qml", {"shelf": Home.copy(shelf)}))
         if (screen && screen.changed)
             screen.changed.connect(reload)
         return screen
@@ -145,17 +147,8 @@ Page {
         }
     }
 
-    function keep(dialog) {
-        var open = menuDialogs
-        if (dialog) {
-            open.push(dialog)
-            dialog.closed.connect(function () {
-                var at = open.indexOf(dialog)
-                if (at !== -1)
-                    open.splice(at, 1)
-            })
-        }
-        return dialog
+    function keep(view) {
+        return managerGuard.keep(view)
     }
 
     function owner() {
@@ -311,9 +304,24 @@ Page {
         onAdvancedSearch: Home.openContainer(Templates, Consts.desktop, "search", {})
     }
 
+    URightGuard {
+        id: managerGuard
+    }
+
+    URightGuard {
+        id: shelfGuard
+        allowed: page.shelfAllowed
+    }
+
+    URefused {
+        objectName: "shelfRefused"
+        visible: !page.shelfAllowed
+    }
+
     GridView {
         id: grid
         objectName: "boardGrid"
+        visible: page.shelfAllowed
         anchors.fill: parent
         anchors.margins: 12
         clip: true

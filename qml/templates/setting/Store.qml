@@ -7,6 +7,7 @@ import "settings.js" as Logic
 // My agency: the agents as the server lists them, with what a manager can do to each.
 Page {
     id: store
+    objectName: "agencyStore"
 
     property var account: Account
     property var sockets: Sockets
@@ -63,9 +64,9 @@ Page {
     }
 
     function confirmRemove(row) {
-        templates.confirm({"title": "آیا مطمئنید؟",
-                           "text": "پس از حذف کاربر فایلهای این کاربر به مدیر اختصاص پیدا میکند."},
-                          function () { remove(row) })
+        managerGuard.keep(templates.confirm({"title": "آیا مطمئنید؟",
+                                             "text": "پس از حذف کاربر فایلهای این کاربر به مدیر اختصاص پیدا میکند."},
+                                            function () { remove(row) }))
     }
 
     function remove(row) {
@@ -97,7 +98,7 @@ Page {
     }
 
     function push(path, options) {
-        return templates.open(store, path, options)
+        return managerGuard.keep(templates.open(store, path, options))
     }
 
     function openEditor(row) {
@@ -110,7 +111,7 @@ Page {
     }
 
     function openAccess(path, row) {
-        var dialog = templates.dialog(path, {"agent": row})
+        var dialog = managerGuard.keep(templates.dialog(path, {"agent": row}))
         if (dialog && dialog.open)
             dialog.open()
     }
@@ -147,6 +148,13 @@ Page {
         {"key": "replace", "title": "تغییر شماره"},
         {"key": "remove", "title": "حذف"}
     ]
+
+    // The agents are managed at manager level: this screen and what it opened close when the account
+    // loses it.
+    URightGuard {
+        id: managerGuard
+        host: store
+    }
 
     UMenu {
         id: rowMenu

@@ -27,6 +27,12 @@ Page {
         id: rowModel
     }
 
+    // Districts and hashtags are kept at manager level: the screen closes when the account loses it.
+    URightGuard {
+        id: managerGuard
+        host: screen
+    }
+
     property var requester: new Reply.Requester(function () {
         screen.loading = true
         if (screen.kind === "district")
@@ -146,7 +152,8 @@ Page {
                 Toast.show(texts.hasFiles)
                 return
             }
-            Templates.confirm({"title": "آیا مطمئن هستید ؟", "text": texts.confirm}, function () { screen.remove(row) })
+            managerGuard.keep(Templates.confirm({"title": "آیا مطمئن هستید ؟", "text": texts.confirm},
+                                                function () { screen.remove(row) }))
         } catch (e) {
             Toast.error(e, "askRemove")
         }

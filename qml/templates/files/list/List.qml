@@ -48,6 +48,10 @@ Page {
     property bool refreshing: false
     property bool refreshAgain: false
 
+    // Taken from an agent while the list is open, a board shows the refusal in place of its files,
+    // and what was opened from the list closes; given back, the files show again.
+    property bool boardAllowed: true
+
     // The board with the order the user chose, for whoever shows the board.
     signal orderSaved(var board)
 
@@ -330,6 +334,28 @@ Page {
         Sockets.send("property_colleague", content)
     }
 
+    function checkAccess() {
+        var board = L.accessBoard(mode, filterModel)
+        boardAllowed = board === "" || Account.mayOpen(Database.getTavorlinAccessList(board, ""))
+    }
+
+    function leaveBoard() {
+        fileMenu.close()
+        if (selecting)
+            endSelection()
+        boardGuard.closeOver(fileList)
+    }
+
+    // An action's dialogs (its question, the hashtags) are opened from this list.
+    function run(key, rows, title) {
+        var before = Templates.dialogs.slice()
+        actions.run(key, rows, title)
+        Templates.dialogs.forEach(function (d) {
+            if (before.indexOf(d) === -1)
+                boardGuard.keep(d)
+        })
+    }
+
     function openView(name) {
         Templates.open(fileList, "files/list/List.qml", {"filterModel": filterModel, "mode": "board", "view": name})
     }
@@ -489,8 +515,24 @@ Page {
     // them again once it is seen.
     UFilesWatch {
         id: watch
-        seen: fileList.visible
+        seen: fileList.visible && fileList.boardAllowed
         onRefresh: fileList.refresh()
+    }
+
+    URightGuard {
+        id: boardGuard
+        allowed: fileList.boardAllowed
+        onAllowedChanged: if (!allowed) fileList.leaveBoard()
+    }
+
+    Connections {
+        target: Notification
+        function onTavorlinNotify() { fileList.checkAccess() }
+    }
+
+    Connections {
+        target: Account
+        function onAccountChanged() { fileList.checkAccess() }
     }
 
     header: ToolBar {
@@ -520,6 +562,7 @@ Page {
 
             Row {
                 id: tools
+                visible: fileList.boardAllowed
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
 
@@ -540,11 +583,11 @@ Page {
                     visible: fileList.mode === "board" && fileList.view === "normal" && fileList.filterModel !== null
                     text: "ترتیب"
                     onClicked: {
-                        var d = Templates.dialog("files/list/SortDialog.qml",
-                                                 {"propertyType": fileList.options.property_type,
-                                                  "tradeType": fileList.options.trade_type,
-                                                  "field": fileList.options.order_field,
-                                                  "direction": fileList.options.order_type})
+                        var d = boardGuard.keep(Templates.dialog("files/list/SortDialog.qml",
+                                                                 {"propertyType": fileList.options.property_type,
+                                                                  "tradeType": fileList.options.trade_type,
+                                                                  "field": fileList.options.order_field,
+                                                                  "direction": fileList.options.order_type}))
                         if (d)
                             d.chosen.connect(fileList.sortChosen)
                     }
@@ -564,9 +607,15 @@ Page {
         }
     }
 
+    URefused {
+        objectName: "boardRefused"
+        visible: !fileList.boardAllowed
+    }
+
     GridView {
         id: listView
         objectName: "fileView"
+        visible: fileList.boardAllowed
         anchors.fill: parent
         anchors.bottomMargin: selectionBar.visible ? selectionBar.height : 0
         clip: true
@@ -654,7 +703,7 @@ Page {
     Column {
         objectName: "emptyView"
         property string animation: L.emptyAnimation(fileList.view !== "normal" ? fileList.view : fileList.mode)
-        visible: files.count === 0 && !fileList.loading && !firstWait.running
+        visible: files.count === 0 && !fileList.loading && !firstWait.running && fileList.boardAllowed
         anchors.centerIn: parent
         spacing: 10
 
@@ -697,23 +746,23 @@ Page {
             spacing: 8
             Button {
                 text: fileList.view === "recycle" ? "حذف برای همیشه" : "حذف"
-                onClicked: actions.run(fileList.view === "recycle" ? "deleteForever" : "delete",
-                                       fileList.selectedRows(), text)
+                onClicked: fileList.run(fileList.view === "recycle" ? "deleteForever" : "delete",
+                                        fileList.selectedRows(), text)
             }
             Button {
                 visible: fileList.view !== "recycle"
                 text: "بایگانی"
-                onClicked: actions.run("archive", fileList.selectedRows(), text)
+                onClicked: fileList.run("archive", fileList.selectedRows(), text)
             }
             Button {
                 visible: fileList.view !== "recycle"
                 text: "آگهی همکاری"
-                onClicked: actions.run("colleague", fileList.selectedRows(), text)
+                onClicked: fileList.run("colleague", fileList.selectedRows(), text)
             }
             Button {
                 visible: fileList.view === "recycle"
                 text: "بازیابی فایل"
-                onClicked: actions.run("restore", fileList.selectedRows(), text)
+                onClicked: fileList.run("restore", fileList.selectedRows(), text)
             }
             Button {
                 text: "انصراف"
@@ -732,7 +781,7 @@ Page {
             model: fileMenu.entries
             delegate: MenuItem {
                 text: modelData.title
-                onTriggered: actions.run(modelData.key, [fileMenu.row], modelData.title)
+                onTriggered: fileList.run(modelData.key, [fileMenu.row], modelData.title)
             }
             onObjectAdded: fileMenu.insertItem(index, object)
             onObjectRemoved: fileMenu.removeItem(object)
@@ -761,6 +810,7 @@ Page {
         if (filter !== undefined && filter !== null)
             filters = Array.isArray(filter) ? filter : [filter]
         setup()
+        checkAccess()
         if (mode === "board" && filterModel && filterModel.id !== undefined) {
             scrollRecord = Database.getScrollPosition(filterModel.id, L.scrollKinds[view])
             restoreTo = scrollRecord && scrollRecord.position > 0 ? scrollRecord.position : 0

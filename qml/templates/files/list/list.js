@@ -97,6 +97,12 @@ function emptyText(mode) {
     return "فایلی وجود ندارد"
 }
 
+// The server id of the board whose access a list follows: a board's own lists have one; tabs,
+// drafts and matches none ("").
+function accessBoard(mode, board) {
+    return mode === "board" && board && board._id ? String(board._id) : ""
+}
+
 // Which menu a row shows: recycle, due, colleague and drafts lists have their own; a file in the
 // recycle bin has the bin's wherever it is listed; archived boards (trade type above 8) theirs.
 function menuKind(mode, tradeType, file) {
