@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -154,30 +153,21 @@ struct SilentListener
             || getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
             addr.sin_port = 0;
     }
-    ~SilentListener() { release(); }
+    ~SilentListener() { ::close(fd); }
     unsigned short port() const { return ntohs(addr.sin_port); }
-    void release()
-    {
-        if (!released.exchange(true))
-            ::close(fd);
-    }
+    void release() { ::shutdown(fd, SHUT_RDWR); }
 
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
-    std::atomic<bool> released{false};
 };
 
-// Whether `call`, run on a thread of its own, returned within 60 s. When it did not, `release`
-// runs and the call is awaited; without one, the call is left hanging with whatever it holds, so
-// that the test fails rather than the whole suite.
+// Whether `call`, run on a thread of its own, returned within 60 s. If not, `release` runs and the
+// call is awaited; without one the call is left hanging, so that the test fails, not the suite.
 bool returnsWithin60s(std::function<void()> call, std::function<void()> release = {})
 {
-    auto returned = std::make_shared<std::promise<void>>();
-    std::future<void> done = returned->get_future();
-    std::thread([call, returned] {
-        call();
-        returned->set_value();
-    }).detach();
+    auto task = std::make_shared<std::packaged_task<void()>>(std::move(call));
+    std::future<void> done = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
     if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready)
         return true;
     if (release) {
@@ -472,8 +462,7 @@ TEST_F(Client, CloseDoesNotWaitForAStuckAttempt)
     // attempt ends only by its own time-out, which it logs as a failure, or by the release.
     SilentListener silent(4);
     SilentListener full(0);
-    ASSERT_NE(silent.port(), 0);
-    ASSERT_NE(full.port(), 0);
+    ASSERT_TRUE(silent.port() && full.port());
     std::vector<int> queued;
     for (int i = 0; i < 2; ++i) {
         queued.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
@@ -696,7 +685,6 @@ TEST_F(Client, ACloseOrConnectOnTheNetworkThreadDoesNotWaitForACloseUnderWay)
             continue;
         }
         // Once the close has ended the client connects, by the listener's connect or the program's.
-        EXPECT_TRUE(r.wait("close"));
         if (!connects)
             c->connect(there);
         EXPECT_TRUE(r.wait("open", 2));

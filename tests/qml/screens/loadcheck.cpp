@@ -12,6 +12,7 @@
 #include "../screensession.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,10 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <ctime>
-#include <thread>
 
 namespace {
 
@@ -54,34 +52,24 @@ double threadCpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// The session's waits sleep between events: an idle wait leaves the processor to the program.
+// The session's waits sleep between events: an idle wait leaves the processor to the program, and
+// what turns true with no event to wake the loop (here at 1.5 s) is seen well before the time-out.
 TEST(ScreenLoad, AnIdleWaitCostsTheThreadAlmostNothing)
 {
     ScreenSession session;
-    const std::pair<const char *, std::function<void()>> waits[] = {
-        {"wait", [&] { session.wait(1500); }},
-        {"waitUntil", [&] { session.waitUntil([] { return false; }, 1500); }},
+    QElapsedTimer wall;
+    const std::pair<const char *, std::function<bool()>> waits[] = {
+        {"wait", [&] { session.wait(1500); return true; }},
+        {"waitUntil", [&] { return session.waitUntil([&] { return wall.elapsed() >= 1500; }, 30000); }},
     };
     for (const auto &[name, run] : waits) {
-        const auto wall = std::chrono::steady_clock::now();
+        wall.start();
         const double cpu = threadCpuMs();
-        run();
-        const double spentCpu = threadCpuMs() - cpu;
-        const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - wall;
-        const double spentWall = spent.count();
-        EXPECT_GE(spentWall, 1500) << name;
-        EXPECT_LT(spentCpu, spentWall / 10) << name << ": " << spentCpu << " ms of processor in " << spentWall;
+        EXPECT_TRUE(run()) << name;
+        const double spentCpu = threadCpuMs() - cpu, spentWall = wall.nsecsElapsed() / 1e6;
+        EXPECT_TRUE(spentWall >= 1500 && spentWall < 10000 && spentCpu < spentWall / 10)
+            << name << ": " << spentCpu << " ms of processor in " << spentWall;
     }
-    // What another thread makes true, with no event to wake the loop, is seen well before the time-out.
-    std::atomic<bool> set{false};
-    std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        set = true;
-    });
-    const auto wall = std::chrono::steady_clock::now();
-    EXPECT_TRUE(session.waitUntil([&] { return set.load(); }, 30000));
-    EXPECT_LT(std::chrono::steady_clock::now() - wall, std::chrono::seconds(10));
-    setter.join();
 }
 
 TEST(ScreenLoad, EveryScreenOpensWithoutWarnings)
