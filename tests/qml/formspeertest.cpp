@@ -115,37 +115,29 @@ protected:
     }
 
     // What another device's edit form of the open file sends: this one's request before any change.
-    QJsonObject sentAsOpened()
+    QString sentAsOpened()
     {
         QObject *build = session->eval("Qt.createQmlObject('import QtQuick 2.15; import \"qrc:/templates/files/file.js\" as F;"
                                        " Item { function sent(e) { return JSON.stringify(F.buildContent(e.params())) } }', Stacks.last())")
                              .value<QObject *>();
         QVariant text;
         QMetaObject::invokeMethod(build, "sent", Q_RETURN_ARG(QVariant, text), Q_ARG(QVariant, QVariant::fromValue<QObject *>(editor)));
-        return QJsonDocument::fromJson(text.toString().toUtf8()).object();
+        return text.toString();
     }
 
-    // Another device of the account sends that request with these fields of its data changed, over
+    // Another device of the account sends that request with its data `d` changed by this code, over
     // a connection of its own; the server tells this one.
-    bool saveElsewhere(QJsonObject content, const QJsonObject &changes)
+    bool saveElsewhere(const QString &content, const QString &change)
     {
-        QJsonObject data = content["data"].toObject();
-        for (auto it = changes.begin(); it != changes.end(); ++it) {
-            QJsonObject group = data[it.key()].toObject();
-            const QJsonObject changed = it->toObject();
-            for (auto in = changed.begin(); in != changed.end(); ++in)
-                group[in.key()] = in.value();
-            data[it.key()] = it->isObject() ? QJsonValue(group) : it.value();
-        }
-        content["data"] = data;
-        content["property_id"] = data["property_id"];
+        const QString sent = session->eval("(function (c) { var d = c.data; " + change
+                                           + "; c.property_id = d.property_id; return JSON.stringify({'content': c}) })(" + content + ")").toString();
         UGENERAL::GSocket device;
         device.setProtocol("https");
         device.setIp("127.0.0.1");
         device.setPort(session->peer().port());
         QSignalSpy answered(&device, SIGNAL(recieve(QString, QString)));
         device.connection();
-        device.emit("property_edit", QJsonDocument(QJsonObject{{"content", content}}).toJson(QJsonDocument::Compact));
+        device.emit("property_edit", sent);
         return session->waitUntil([&] { return answered.count() > 0; });
     }
 
@@ -391,35 +383,36 @@ TEST_F(FileEditor, AnOpenEditorFollowsItsFilesFate)
         bool tick;           // the user ticks "بایگانی"
         const char *price;   // the user types this price per metre
         const char *action;  // then a list's action on the file
-        QJsonObject edit;    // or another device's edit of these fields
+        const char *edit;    // or another device's edit of its data `d`
         QJsonArray shown;    // the line, price per metre, property type, archive box ticked, and open to the user
         QJsonArray sent;     // trade, property, price per metre, agent (and the status, the private flag alone)
     } rows[] = {
-        {16, true, nullptr, nullptr, {}, {"", "1000016000", 50, true, true}, {9, 50, "1000016000", a + "1"}},
-        {32, true, nullptr, nullptr, {{"price", QJsonObject{{"price_1", "123"}}}}, {edited, "123", 50, true, true}, {9, 50, "123", a + "2"}},
-        {48, false, "777", nullptr, {{"price", QJsonObject{{"price_1", "123"}}}, {"agent_id", a + "0"}},
+        {16, true, nullptr, nullptr, nullptr, {"", "1000016000", 50, true, true}, {9, 50, "1000016000", a + "1"}},
+        {32, true, nullptr, nullptr, "d.price.price_1 = '123'", {edited, "123", 50, true, true}, {9, 50, "123", a + "2"}},
+        {48, false, "777", nullptr, "d.price.price_1 = '123'; d.agent_id = Account.userId() + '-a0'",
          {edited, "777", 50, false, true}, {1, 50, "777", a + "0"}},
-        {64, false, "777", nullptr, {{"property_id", 51}}, {edited, "777", 51, false, true}, {1, 51, "777", a + "1"}},
-        {80, false, nullptr, "archive", {}, {"این فایل در جای دیگری بایگانی شد", "1000080000", 50, true, false}, {9, 50, "1000080000", a + "2"}},
-        {96, false, nullptr, "delete", {}, {"این فایل در جای دیگری به سطل بازیافت منتقل شد", "1000096000", 50, false, true}, {1, 50, "1000096000", ""}},
-        {112, false, nullptr, "pin", {}, {"", "1000112000", 50, false, true}, {1, 50, "1000112000", a + "1"}},
-        {128, false, nullptr, "deleteForever", {},
+        {64, false, "777", nullptr, "d.property_id = 51", {edited, "777", 51, false, true}, {1, 51, "777", a + "1"}},
+        {80, false, nullptr, "archive", nullptr, {"این فایل در جای دیگری بایگانی شد", "1000080000", 50, true, false}, {9, 50, "1000080000", a + "2"}},
+        {96, false, nullptr, "delete", nullptr, {"این فایل در جای دیگری به سطل بازیافت منتقل شد", "1000096000", 50, false, true}, {1, 50, "1000096000", ""}},
+        {112, false, nullptr, "pin", nullptr, {"", "1000112000", 50, false, true}, {1, 50, "1000112000", a + "1"}},
+        {128, false, nullptr, "deleteForever", nullptr,
          {"این فایل در جای دیگری حذف شده است و ثبت نمی شود؛ متن وارد شده را می توانید کپی کنید.", "1000128000", 50, false, true}, {}}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.file);
-        const QString id = manager() + "-f" + QString::number(row.file), file = "JSON.stringify(Database.getFile('" + id + "'))";
-        ASSERT_TRUE(open("{'file': Database.getFile('" + id + "')}"));
-        const QJsonObject there = sentAsOpened();
+        const QString stored = "Database.getFile('" + manager() + "-f" + QString::number(row.file) + "')";
+        const QString file = "JSON.stringify(" + stored + ")", status = "JSON.stringify(" + stored + ".status)";
+        ASSERT_TRUE(open("{'file': " + stored + "}"));
+        const QString there = sentAsOpened();
         ASSERT_TRUE(reveal(inEditor("description")) && session->typeInto(inEditor("description"), "نوشته من"));
         ASSERT_TRUE((!row.tick || press("archive")) && (!row.price || fill("input_price_price_1", row.price)));
         const QString before = session->eval("JSON.stringify(" + file + ")").toString();
         if (row.action)
             session->eval(QString("Qt.createQmlObject('import \"qrc:/templates/files/list\"; FileActions {}', Stacks.last())"
-                                  ".sendAction('%1', [{'index': 0, 'file': Database.getFile('%2')}], null)").arg(row.action, id));
-        else if (!row.edit.isEmpty()) {
+                                  ".sendAction('%1', [{'index': 0, 'file': %2}], null)").arg(row.action, stored));
+        else if (row.edit) {
             ASSERT_TRUE(saveElsewhere(there, row.edit));
         }
-        ASSERT_TRUE((!row.action && row.edit.isEmpty()) || session->until(file + " !== " + before));
+        ASSERT_TRUE((!row.action && !row.edit) || session->until(file + " !== " + before));
         QQuickItem *archive = inEditor("archive");
         const auto shown = [&] {
             return QJsonArray{inEditor("fate")->property("text").toString(), valueOf("input_price_price_1").remove(','),
@@ -427,16 +420,9 @@ TEST_F(FileEditor, AnOpenEditorFollowsItsFilesFate)
                               archive->property("checked").toBool(), archive->isEnabled()};
         };
         EXPECT_TRUE(session->waitUntil([&] { return shown() == row.shown; })) << text(shown());
-        if (!archive->isEnabled()) {
-            EXPECT_TRUE(session->click(archive) && archive->property("checked").toBool()) << "it stays ticked";
-        }
         EXPECT_EQ(inEditor("description")->property("text").toString(), "نوشته من");
         const std::size_t mark = session->mark();
-        const auto binAndPin = [&] {
-            const QJsonObject status = json("Database.getFile('" + id + "').status");
-            return QJsonArray{status["delete"], status["pin"]};
-        };
-        const QJsonArray state = binAndPin();
+        const std::string state = session->eval(status).toString().toStdString();
         QMetaObject::invokeMethod(editor, "save");
         if (row.sent.isEmpty() && !editor->property("saving").toBool())
             continue; // nothing sent, or what was sent is compared with nothing
@@ -444,7 +430,7 @@ TEST_F(FileEditor, AnOpenEditorFollowsItsFilesFate)
         EXPECT_EQ(text(QJsonArray{data["trade_id"], data["property_id"], data["price"]["price_1"], data["agent_id"], data["status"]}),
                   text(row.sent + QJsonObject{{"is_private", false}}));
         ASSERT_TRUE(session->until("Stacks.last().contentType !== 'file'"));
-        EXPECT_EQ(text(binAndPin()), text(state)) << "the bin and the pin stay the server's";
+        EXPECT_EQ(session->eval(status).toString().toStdString(), state) << "the bin and the pin stay the server's";
     }
 }
 

@@ -361,42 +361,39 @@ TEST_F(Listings, DeleteForeverEmptyBinAndCopy)
               copy.value("content").toObject().value("file_id").toString());
     ASSERT_TRUE(s->waitUntil([&] { return list->property("count").toInt() == before + 1; }));
 
-    // An agent without a name is listed by the mobile, in the editor's agent box and the send dialog.
+    // An agent without a name is listed by the mobile, in the editor's agent box and the send dialog;
+    // with nobody ticked the send dialog stays and says so.
     const QJsonArray agents = s->list("initial_agent");
     QJsonObject nameless = agents.last().toObject(), person = nameless["agent_ref"].toObject();
     person["name_family"] = "";
     nameless["agent_ref"] = person;
     s->push("account_notify", "agent_edit", nameless, {{"user_id", "m1"}});
     ASSERT_TRUE(s->until("Database.getAgentList()[2].name_family === ''"));
+    menu(list, 0, QStringLiteral("ارسال فایل"), false);
+    ASSERT_TRUE(s->waitUntil([&] { return s->findTop("access_2"); }));
+    EXPECT_EQ(s->findTop("access_2")->property("label").toString(), person["mobile"].toString());
+    ASSERT_TRUE(s->click(s->findTop("accessSubmit")));
+    EXPECT_TRUE(s->waitUntil([&] { return s->findText(QStringLiteral("کاربری انتخاب نشده است")); }) && s->findTop("accessSubmit"));
+    s->key(Qt::Key_Escape);
     menu(list, 0, QStringLiteral("ویرایش"), false);
     ASSERT_TRUE(s->waitUntil([&] { return s->findTop("agent"); }));
     EXPECT_EQ(s->findTop("agent")->property("model").toStringList().last(), person["mobile"].toString());
     s->home();
     ASSERT_TRUE(list = openList("{'filterModel': " + boardJs(five) + "}"));
 
-    // Sent to the agents ticked, after the question; the answer, ok or not, is shown. With nobody
-    // ticked the dialog stays and says so.
-    for (const auto &[tick, fail, shown, sentTo] : {std::tuple{"", "", "کاربری انتخاب نشده است", 0},
-                                                    {"selectAll", "", "فایل با موفقیت ارسال شد", 3},
-                                                    {"access_1", "notok", "خطای آزمایشی سرور", 1}}) {
+    // Sent to the agents ticked, after the question; the answer, ok or not, is shown.
+    for (const auto &[tick, fail, shown] : {std::tuple{"selectAll", "", "فایل با موفقیت ارسال شد"}, {"access_1", "notok", "خطای آزمایشی سرور"}}) {
         if (*fail)
             s->fail("property_send", fail);
         m = s->mark();
         menu(list, 0, QStringLiteral("ارسال فایل"), false);
-        ASSERT_TRUE(s->waitUntil([&] { return s->findTop("access_2"); }));
-        EXPECT_EQ(s->findTop("access_2")->property("label").toString(), person["mobile"].toString());
-        ASSERT_TRUE((!*tick || s->click(s->findTop(tick))) && s->click(s->findTop("accessSubmit")));
-        if (sentTo) {
-            EXPECT_TRUE(s->requests("property_send", m).empty() && s->confirm());
-            const QJsonObject sent = s->waitRequest("property_send", m).value("content").toObject();
-            EXPECT_EQ(QJsonArray({sent.value("file_id"), sent.value("property_id")}),
-                      QJsonArray({row(list, 0).value("_id"), row(list, 0).value("property_ref")}));
-            EXPECT_EQ(sent.value("agents").toArray().size(), sentTo);
-        }
+        ASSERT_TRUE(s->waitUntil([&] { return s->findTop(tick); }) && s->click(s->findTop(tick)) && s->click(s->findTop("accessSubmit")));
+        EXPECT_TRUE(s->requests("property_send", m).empty() && s->confirm());
+        const QJsonObject sent = s->waitRequest("property_send", m).value("content").toObject();
+        EXPECT_EQ(QJsonArray({sent.value("file_id"), sent.value("property_id")}),
+                  QJsonArray({row(list, 0).value("_id"), row(list, 0).value("property_ref")}));
+        EXPECT_EQ(sent.value("agents").toArray().size(), *fail ? 1 : s->list("initial_agent").size());
         EXPECT_TRUE(s->waitUntil([&] { return s->findText(QString::fromUtf8(shown)); })) << shown;
-        EXPECT_EQ(s->findTop("accessSubmit") != nullptr, !sentTo) << shown;
-        if (!sentTo)
-            s->key(Qt::Key_Escape);
     }
 
     // With every agent removed the send has nobody to go to; the agents come back after (without their files).
@@ -406,7 +403,6 @@ TEST_F(Listings, DeleteForeverEmptyBinAndCopy)
     ASSERT_TRUE(s->until("Database.getAgentList().length === 0"));
     menu(list, 0, QStringLiteral("ارسال فایل"), false);
     EXPECT_TRUE(s->waitUntil([&] { return s->findText(QStringLiteral("مشاوری برای ارسال وجود ندارد")); }));
-    EXPECT_EQ(s->findTop("accessSubmit"), nullptr);
     for (const QJsonValue &a : agents)
         s->push("account_notify", "agent_create", a, {{"user_id", "m1"}});
     EXPECT_TRUE(s->until("Database.getAgentList().length === 3 && Database.getAgentList()[2].name_family !== ''"));

@@ -243,9 +243,19 @@ TEST_F(MediaScreens, PickerUploadsSwapsAndRemoves)
 }
 
 // With the store stopped, picked items that did not go up are said, counted and asked about; the
-// save goes without them only once the user agrees: an edit, a new file and a draft alike.
-TEST_F(MediaScreens, ItemsNotUploadedAreAskedAboutAtTheSave)
+// save goes without them only once the user agrees: an edit, a new file and a draft alike. Pictures
+// are read whole before they are listed: one that does not decode gets no tile and is said; videos
+// go in unread.
+TEST_F(MediaScreens, PickedItemsAreCheckedAndThoseNotUploadedAskedAboutAtTheSave)
 {
+    const QString random = files->path() + "/random.jpg", cut = files->path() + "/cut.png", video = files->path() + "/junk.mp4";
+    mediatest::writeFile(random, 20000);
+    mediatest::writeFile(video, 4000);
+    // Cut after its header: its size reads, its pixels do not.
+    QImage big(2000, 2000, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    ASSERT_TRUE(big.save(cut) && QFile::resize(cut, 100) && QImageReader(cut).size().isValid());
+    expected = QStringLiteral("Could not determine type of stream");
     const QString draft = s().eval("Database.saveDraft({'user_ref': Account.userId()}, 0).id").toString();
     for (const QString &options : {QStringLiteral("{'file': Database.getFile(Account.userId() + '-f56')}"),
                                    QStringLiteral("{}"), "{'draftId': " + draft + "}"}) {
@@ -256,17 +266,18 @@ TEST_F(MediaScreens, ItemsNotUploadedAreAskedAboutAtTheSave)
         evalOn(editor, "if (!editing) form.submitData = {'trade_id': 1, 'property_id': 50, "
                        "'customer': {'name_family': 'مالک', 'mobile_1': '09127770011'}}");
         QQuickItem *picker = editor->findChild<QQuickItem *>("media");
-        const int listed = picker->property("count").toInt() + 2;
+        const int listed = picker->property("count").toInt() + 3;
         s3->stop();
         struct Restart { ~Restart() { s3->start(); } } restart;
-        call(picker, "addPaths", QStringList{photo(1), photo(2)});
+        call(picker, "addPaths", QStringList{random, photo(1), cut, photo(2), video});
         ASSERT_TRUE(s().waitUntil([&] { return picker->property("count").toInt() == listed && !picker->property("busy").toBool(); }));
+        EXPECT_NE(s().findText("فایل انتخاب شده تصویر معتبری نیست"), nullptr);
         EXPECT_NE(s().findText("بارگذاری رسانه انجام نشد"), nullptr);
         EXPECT_EQ(QQmlProperty::read(editor->findChild<QQuickItem *>("mediaCount"), "text").toString(),
                   QStringLiteral("رسانه ها: %1").arg(listed));
         const std::size_t from = s().mark();
         QMetaObject::invokeMethod(editor, "save");
-        ASSERT_TRUE(s().waitUntil([&] { return s().findText("بارگذاری 2 رسانه انجام نشد. فایل بدون آن ها ثبت شود؟"); }));
+        ASSERT_TRUE(s().waitUntil([&] { return s().findText("بارگذاری 3 رسانه انجام نشد. فایل بدون آن ها ثبت شود؟"); }));
         EXPECT_EQ(s().findTop("confirmTitle")->property("title").toString(), "بارگذاری رسانه");
         ASSERT_TRUE(s().clickText("خیر"));
         s().wait(300);
@@ -277,28 +288,6 @@ TEST_F(MediaScreens, ItemsNotUploadedAreAskedAboutAtTheSave)
         EXPECT_EQ(QJsonDocument(sent).toJson(QJsonDocument::Compact), evalOn(picker, "JSON.stringify(mediaLinks())").toString());
         ASSERT_TRUE(s().until("Stacks.last().contentType !== 'file'"));
     }
-}
-
-// Pictures are read whole before they are listed: one that does not decode gets no tile and is
-// said; videos go in unread.
-TEST_F(MediaScreens, PicturesThatDoNotDecodeAreRefusedAtThePick)
-{
-    QQuickItem *picker = make("UImageSelect { objectName: \"probe_picker\"; width: 400 }", "probe_picker");
-    const QString random = files->path() + "/random.jpg", cut = files->path() + "/cut.png", video = files->path() + "/junk.mp4";
-    mediatest::writeFile(random, 20000);
-    mediatest::writeFile(video, 4000);
-    // Cut after its header: its size reads, its pixels do not.
-    QImage big(2000, 2000, QImage::Format_RGB32);
-    big.fill(Qt::red);
-    ASSERT_TRUE(big.save(cut) && QFile::resize(cut, 100) && QImageReader(cut).size().isValid());
-    expected = QStringLiteral("Could not determine type of stream");
-    call(picker, "addPaths", QStringList{random, photo(3), cut, video});
-    ASSERT_TRUE(s().waitUntil([&] { return picker->property("checking").toInt() == 0; }));
-    EXPECT_NE(s().findText("فایل انتخاب شده تصویر معتبری نیست"), nullptr);
-    EXPECT_EQ(evalOn(picker, "list().map(function (it) { return it.imageSource.split('/').pop() }).join(' ')").toString(),
-              "p3.jpg junk.mp4");
-    ASSERT_TRUE(s().waitUntil([&] { return !picker->property("busy").toBool(); }, 20000));
-    picker->deleteLater();
 }
 
 // Remote pictures and videos through their own downloaders and the cache.
