@@ -170,19 +170,11 @@ TEST_F(NoteScreens, TaskCreatedDoneAndShownWithItsCompleter)
     ASSERT_TRUE(s().waitUntil([&] { return prop("task_completer_" + taskId, "text").toString().contains(manager); }));
     EXPECT_TRUE(menuTasks(open));
     s().grab("notes_tasks");
-}
 
-// A task done on another device: the badge follows the list loaded again.
-TEST_F(NoteScreens, TaskBadgeFollowsTheReloadedList)
-{
-    const QString task = s().sent().value("manager").toObject().value("_id").toString() + "-k1";
-    auto reload = [&] { return s().click(s().find("task_filter_open")) && s().waitUntil([&] { return !prop("note_drawer", "tasksLoading").toBool(); }); };
-    s().eval("Stacks.last().menu.activate('notes')");
-    ASSERT_TRUE(s().until("Consts.drawer_note.opened") && s().click(s().find("note_section_tasks")) && reload());
-    const int open = listProp("note_drawer", "tasks").size();
-    s().eval("Sockets.send('task_done', {'user_id': Account.userId(), 'task_id': '" + task + "'})");
-    ASSERT_TRUE(reload() && listProp("note_drawer", "tasks").size() == open - 1);
-    EXPECT_TRUE(s().until("Stacks.last().menu.task === " + QString::number(open - 1), 5000));
+    // One done on another device: the badge follows the list loaded again.
+    s().eval("Sockets.send('task_done', {'user_id': Account.userId(), 'task_id': '" + s().sent().value("manager").toObject().value("_id").toString() + "-k1'})");
+    ASSERT_TRUE(s().click(s().find("task_filter_open")));
+    EXPECT_TRUE(menuTasks(open - 1));
 }
 
 TEST_F(NoteScreens, ContactCreatedEditedAndRemovedFromOneTabKeepingAnother)

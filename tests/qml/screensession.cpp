@@ -574,18 +574,17 @@ bool ScreenSession::click(QQuickItem *item, Qt::MouseButton button)
 
 bool ScreenSession::clickFound(const std::function<QQuickItem *()> &lookUp, Qt::MouseButton button)
 {
-    for (int tries = 0; tries < 5; ++tries) {
-        bool wentAway = false;
+    // The last try fails the test as click() does.
+    bool wentAway = true;
+    for (int tries = 5; wentAway && tries > 0; --tries) {
+        wentAway = false;
         QPoint at;
-        if (pointOf(lookUp(), &at, "click", &wentAway)) {
+        if (pointOf(lookUp(), &at, "click", tries > 1 ? &wentAway : nullptr)) {
             QTest::mouseClick(window_, button, Qt::NoModifier, at);
             wait(50);
             return true;
         }
-        if (!wentAway)
-            return false;
     }
-    ADD_FAILURE() << "click: the item went away each time it was looked up";
     return false;
 }
 

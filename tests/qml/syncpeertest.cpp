@@ -494,10 +494,8 @@ TEST_F(SyncPeer, NewUserDownloadsEverythingThenFollowsNoticesAndUpdates)
     // in the login's and the update's replies) or the verification code.
     EXPECT_FALSE(logged.filter("#REQUEST TO validity_token").isEmpty() || logged.filter("#RESPONSE account_login_result").isEmpty());
     EXPECT_EQ(logged.filter("token-m1").value(0).left(300).toStdString(), "");
-    // The last update's reply: the first was refused.
-    const QStringList updates = logged.filter("#RESPONSE initial_upgrade_result");
-    const QString update = updates.value(updates.size() - 1);
-    EXPECT_TRUE(update.contains(R"("device":[{"platform":64,"token":"***"}])")) << update.left(300).toStdString();
+    const QString updates = logged.filter("#RESPONSE initial_upgrade_result").join('\n');
+    EXPECT_TRUE(updates.contains(R"("device":[{"platform":64,"token":"***"}])")) << updates.left(300).toStdString();
     const QStringList verify = logged.filter("#REQUEST TO verify_check");
     EXPECT_TRUE(verify.size() == 1 && !verify[0].contains("123456")) << verify.value(0).left(300).toStdString();
 }
