@@ -17,29 +17,22 @@
 // Without --log the program's debug output is off (not formatted at all); with it, it is written
 // to FILE, as the program writes it to wherever its error output goes.
 
-#include "peer.h"
-#include "testca.h"
+#include "benchserver.h"
 
-#include "shell/registration.h"
 #include "store/file.h"
 #include "store/gdatabase.h"
 #include "store/obx/obx.h"
-#include "store/sharedstate.h"
-#include "sync/gsocket.h"
 #include "sync/replydecoder.h"
 #include "sync/synclist.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QQmlComponent>
 #include <QQmlEngine>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <zlib.h>
@@ -75,19 +68,6 @@ QtObject {
     }
 }
 )";
-
-FILE *logFile = nullptr;
-
-void benchHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (logFile) {
-        const QByteArray line = message.toUtf8();
-        fwrite(line.constData(), 1, size_t(line.size()), logFile);
-        fputc('\n', logFile);
-    } else if (type != QtDebugMsg && type != QtInfoMsg) {
-        fprintf(stderr, "%s\n", qPrintable(message.left(300)));
-    }
-}
 
 struct Reply
 {
@@ -218,66 +198,41 @@ double storeReplay(const std::vector<Reply> &pages, const QJsonObject &manager, 
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+    benchOffscreen();
     QApplication app(argc, argv);
     int files = 20000;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--files") && i + 1 < argc)
             files = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--log") && i + 1 < argc)
-            logFile = std::fopen(argv[++i], "w");
+            benchLog = std::fopen(argv[++i], "w");
     }
     qInstallMessageHandler(benchHandler);
     // Logging off: the debug lines are not even formatted, as with a program run whose logging
     // rules turn debug output off.
-    if (!logFile)
+    if (!benchLog)
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\nqml.debug=false\njs.debug=false"));
 
-    const TestCa &ca = TestCa::get();
-    if (!ca.ok) {
-        fprintf(stderr, "no test certificates\n");
-        return 1;
-    }
-    qputenv("TAVORLIN_CA_FILE", QByteArray::fromStdString(ca.caFile));
-    QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir storeDir;
-    UGENERAL::openSharedStore(storeDir.path().toStdString());
-
-    const QString dumpPath = storeDir.path() + "/server.json";
-    const std::string n = std::to_string(files);
-    Peer::Options options;
-    options.script = "agencyserver.js";
-    options.extraArgs = {"--dump", dumpPath.toStdString(), "--files", n, "--contacts", n, "--activities", n,
-                         "--districts", "300", "--hashtags", "200", "--notes", "2000", "--boards", "200",
-                         "--shelves", "20", "--agents", "20", "--unseen", std::to_string(files / 20)};
-    Peer peer(options);
-    if (!peer.start()) {
-        fprintf(stderr, "the fixture server did not start\n");
+    if (!openBenchProgram(storeDir.path().toStdString()))
         return 1;
-    }
-    QFile dump(dumpPath);
-    dump.open(QIODevice::ReadOnly);
-    const QJsonObject sent = QJsonDocument::fromJson(dump.readAll()).object();
+
+    const std::string n = std::to_string(files);
+    QJsonObject sent;
+    const std::unique_ptr<Peer> peer = startBenchServer(
+        storeDir.path() + "/server.json",
+        {"--files", n, "--contacts", n, "--activities", n, "--districts", "300", "--hashtags", "200", "--notes",
+         "2000", "--boards", "200", "--shelves", "20", "--agents", "20", "--unseen", std::to_string(files / 20)},
+        &sent);
+    if (!peer)
+        return 1;
     const QJsonObject manager = sent.value("manager").toObject();
 
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    UGENERAL::registerQmlTypes(engine.offlineStoragePath());
-    QQmlComponent component(&engine);
-    component.setData(kHarness, QUrl(QStringLiteral("file:///syncbench.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    if (!root) {
-        fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    UGENERAL::GSocket *sockets = nullptr;
+    std::unique_ptr<QObject> root = createBenchHarness(engine, kHarness, "syncbench.qml", &sockets);
+    if (!root)
         return 1;
-    }
-    auto *sockets = qobject_cast<UGENERAL::GSocket *>(root->property("sockets").value<QObject *>());
-    if (!sockets) {
-        fprintf(stderr, "no socket object\n");
-        return 1;
-    }
     // On the network thread, as each reply has been decoded (and a page parsed).
     QObject::connect(sockets, &UGENERAL::GSocket::recieve, sockets, [](QString name, QString data) {
         std::lock_guard<std::mutex> lock(repliesMutex);
@@ -304,14 +259,8 @@ int main(int argc, char **argv)
             std::lock_guard<std::mutex> lock(repliesMutex);
             savedNs.push_back(runClock.nsecsElapsed());
         }, Qt::DirectConnection);
-    QMetaObject::invokeMethod(root.get(), "connectTo", Q_ARG(QVariant, peer.port()));
-    if (!waitFor([&] { return sockets->property("connected").toBool(); }, 20000)) {
-        fprintf(stderr, "no connection\n");
+    if (!connectBenchHarness(root.get(), sockets, peer->port(), manager))
         return 1;
-    }
-    QJsonObject account = manager;
-    account["type"] = 100;
-    QMetaObject::invokeMethod(root.get(), "login", Q_ARG(QVariant, account.toVariantMap()));
 
     {
         std::lock_guard<std::mutex> lock(repliesMutex);
@@ -338,7 +287,7 @@ int main(int argc, char **argv)
 
     double serverMs = 0;
     int requests = 0;
-    for (const auto &line : peer.all("replied")) {
+    for (const auto &line : peer->all("replied")) {
         serverMs += line->at("ms")->get_double();
         ++requests;
     }
@@ -395,7 +344,7 @@ int main(int argc, char **argv)
                + sent.value("initial_district").toArray().size() + sent.value("initial_hashtag").toArray().size()
                + sent.value("initial_tavorlin").toArray().size() + sent.value("initial_shelf").toArray().size()
                + sent.value("initial_agent").toArray().size() + sent.value("initial_seen").toArray().size(),
-           requests, double(bytes) / 1e6, logFile ? "on, to a file" : "off");
+           requests, double(bytes) / 1e6, benchLog ? "on, to a file" : "off");
     printf("  first request to end()   %9.0f ms\n", totalMs);
     printf("    without the server     %9.0f ms\n", totalMs - serverMs);
     printf("  in the run:\n");
@@ -408,7 +357,7 @@ int main(int argc, char **argv)
         printf("      %-22s %7.0f ms\n", step.first.c_str(), step.second);
     printf("    JSON (parse a page)    %9.0f ms\n", jsonMs);
     printf("    decode (Base64, gunzip)%9.0f ms\n", decodeMs);
-    if (logFile)
-        std::fclose(logFile);
+    if (benchLog)
+        std::fclose(benchLog);
     return 0;
 }

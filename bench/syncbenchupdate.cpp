@@ -8,14 +8,10 @@
 // The program's debug output goes to FILE (by default a file that is removed at the end), as
 // the program writes it wherever its error output goes; no token may reach it.
 
-#include "peer.h"
-#include "testca.h"
+#include "benchserver.h"
 
-#include "shell/registration.h"
 #include "store/file.h"
 #include "store/obx/obx.h"
-#include "store/sharedstate.h"
-#include "sync/gsocket.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,9 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlComponent>
 #include <QQmlEngine>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -55,15 +49,6 @@ QtObject {
     Component.onCompleted: Updates.endUpdate.connect(harness.ended)
 }
 )";
-
-FILE *logFile = nullptr;
-
-void benchHandler(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    const QByteArray line = message.toUtf8();
-    fwrite(line.constData(), 1, size_t(line.size()), logFile);
-    fputc('\n', logFile);
-}
 
 double threadCpuMs()
 {
@@ -113,10 +98,7 @@ void print(const char *what, const std::vector<double> &v)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+    benchOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir storeDir;
     int runs = 7;
@@ -127,72 +109,37 @@ int main(int argc, char **argv)
         else if (!std::strcmp(argv[i], "--log") && i + 1 < argc)
             logPath = QString::fromLocal8Bit(argv[++i]);
     }
-    logFile = std::fopen(QFile::encodeName(logPath).constData(), "w");
-    if (!logFile) {
+    benchLog = std::fopen(QFile::encodeName(logPath).constData(), "w");
+    if (!benchLog) {
         fprintf(stderr, "cannot write %s\n", qPrintable(logPath));
         return 1;
     }
     qInstallMessageHandler(benchHandler);
-
-    const TestCa &ca = TestCa::get();
-    if (!ca.ok) {
-        fprintf(stderr, "no test certificates\n");
+    if (!openBenchProgram(storeDir.filePath("store").toStdString()))
         return 1;
-    }
-    qputenv("TAVORLIN_CA_FILE", QByteArray::fromStdString(ca.caFile));
-    QStandardPaths::setTestModeEnabled(true);
-    UGENERAL::openSharedStore(storeDir.filePath("store").toStdString());
 
-    const QString dumpPath = storeDir.filePath("server.json");
-    Peer::Options options;
-    options.script = "agencyserver.js";
-    options.extraArgs = {"--dump", dumpPath.toStdString(), "--files", "1000", "--contacts", "500", "--agents", "10",
-                         "--activities", "0", "--districts", "20", "--hashtags", "20", "--notes", "0",
-                         "--boards", "0", "--shelves", "0", "--unseen", "0"};
-    Peer peer(options);
-    if (!peer.start()) {
-        fprintf(stderr, "the fixture server did not start\n");
+    QJsonObject sent;
+    const std::unique_ptr<Peer> peer = startBenchServer(
+        storeDir.filePath("server.json"),
+        {"--files", "1000", "--contacts", "500", "--agents", "10", "--activities", "0", "--districts", "20",
+         "--hashtags", "20", "--notes", "0", "--boards", "0", "--shelves", "0", "--unseen", "0"},
+        &sent);
+    if (!peer)
         return 1;
-    }
-    QFile dump(dumpPath);
-    dump.open(QIODevice::ReadOnly);
-    const QJsonObject sent = QJsonDocument::fromJson(dump.readAll()).object();
-    const QJsonObject manager = sent.value("manager").toObject();
 
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    UGENERAL::registerQmlTypes(engine.offlineStoragePath());
-    QQmlComponent component(&engine);
-    component.setData(kHarness, QUrl(QStringLiteral("file:///syncbenchupdate.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    if (!root) {
-        fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    UGENERAL::GSocket *sockets = nullptr;
+    std::unique_ptr<QObject> root = createBenchHarness(engine, kHarness, "syncbenchupdate.qml", &sockets);
+    if (!root)
         return 1;
-    }
-    auto *sockets = qobject_cast<UGENERAL::GSocket *>(root->property("sockets").value<QObject *>());
-    if (!sockets) {
-        fprintf(stderr, "no socket object\n");
-        return 1;
-    }
     // The update's reply as the socket object hands it over, for its masking beside the runs.
     QString replyText;
     QObject::connect(sockets, &UGENERAL::GSocket::recieve, sockets, [&](const QString &name, const QString &data) {
         if (name == QLatin1String("initial_upgrade_result"))
             replyText = data;
     }, Qt::DirectConnection);
-    QMetaObject::invokeMethod(root.get(), "connectTo", Q_ARG(QVariant, peer.port()));
-    QElapsedTimer connecting;
-    connecting.start();
-    while (!sockets->property("connected").toBool()) {
-        if (connecting.elapsed() > 20000) {
-            fprintf(stderr, "no connection\n");
-            return 1;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
-    QJsonObject account = manager;
-    account["type"] = 100;
-    QMetaObject::invokeMethod(root.get(), "login", Q_ARG(QVariant, account.toVariantMap()));
+    if (!connectBenchHarness(root.get(), sockets, peer->port(), sent.value("manager").toObject()))
+        return 1;
 
     const QJsonArray agents = sent.value("initial_agent").toArray();
     QJsonObject content{{"account", QJsonValue::Null}, {"contact", sent.value("initial_customer")},
@@ -206,9 +153,9 @@ int main(int argc, char **argv)
     auto update = [&](bool tokens, Figures *into) {
         content["agent"] = agentsOf(agents, tokens);
         const QByteArray command = QJsonDocument(QJsonObject{{"cmd", "upgrade"}, {"content", content}}).toJson(QJsonDocument::Compact);
-        const std::size_t at = peer.mark();
-        peer.command(command.toStdString());
-        if (!peer.waitFor("armed", 20000, at))
+        const std::size_t at = peer->mark();
+        peer->command(command.toStdString());
+        if (!peer->waitFor("armed", 20000, at))
             return false;
         QEventLoop loop;
         bool timedOut = false;
@@ -253,7 +200,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "stored %llu files of 1000\n", static_cast<unsigned long long>(stored));
         return 1;
     }
-    std::fflush(logFile);
+    std::fflush(benchLog);
     QFile log(logPath);
     log.open(QIODevice::ReadOnly);
     const QByteArray written = log.readAll();
@@ -291,6 +238,6 @@ int main(int argc, char **argv)
         print(tokens ? "with device tokens" : "without", v);
     }
     root.reset();
-    std::fclose(logFile);
+    std::fclose(benchLog);
     return 0;
 }
