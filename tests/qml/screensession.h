@@ -60,6 +60,8 @@ public:
     // False with the reason in error() when any step fails.
     bool start();
     bool start(const Options &options);
+    // The login as start() goes it, up to the home screen (after stopAtLogin).
+    bool login();
     void stop();
     const std::string &error() const { return error_; }
 
@@ -167,7 +169,6 @@ public:
 
 private:
     bool setError(const std::string &why);
-    bool login();
     bool download();
     // With `wentAway`, an item deleted while it comes to rest sets it instead of failing the test.
     bool pointOf(QQuickItem *item, QPoint *point, const char *what, bool *wentAway = nullptr);

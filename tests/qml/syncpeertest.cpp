@@ -466,9 +466,7 @@ TEST(SyncScreen, TheOfflineBarStaysInReachDuringTheFirstDownload)
     options.stopAtLogin = true;
     ASSERT_TRUE(s.start(options)) << s.error();
     s.command({{"cmd", "drop"}, {"name", "initial_property"}});
-    s.eval("Stacks.last().byCell.setNumber('" + s.sent()["manager"].toObject()["mobile"].toString() + "'); Stacks.last().byCell.submit()");
-    ASSERT_TRUE(s.until("Stacks.last().step === 2"));
-    s.eval("Stacks.last().codeStep.setCode('123456')");
+    ASSERT_TRUE(s.login()) << s.error();
     ASSERT_TRUE(s.until("!Sockets.connected && Consts.initial_busy"));
     EXPECT_EQ(s.notInFront(s.findText("تلاش دوباره")).toStdString(), "");
     s.click(s.findText("تلاش دوباره"));
