@@ -60,9 +60,7 @@ Item {
     function credentialsReady(target) {
         try {
             if (!target) {
-                Toast.show(Logic.failedMessage)
-                if (root.uploadingImage)
-                    root.uploadingImage.error()
+                failed(Logic.failedMessage)
                 return
             }
             if (io.getBucketName() === "") {
@@ -123,18 +121,19 @@ Item {
                 if (root.uploadingImage)
                     root.uploadingImage.finishedSuccessfully()
                 root.finished(result.content.file)
-            } else if (success) {
-                Toast.show(result.message)
-                if (root.uploadingImage)
-                    root.uploadingImage.error()
             } else {
-                Toast.show(Logic.failedMessage)
-                if (root.uploadingImage)
-                    root.uploadingImage.error()
+                failed(success ? result.message : Logic.failedMessage)
             }
         } catch (e) {
             Toast.error(e, "uploaded")
         }
+    }
+
+    // Said, and the tile shows its retry.
+    function failed(message) {
+        Toast.show(message)
+        if (root.uploadingImage)
+            root.uploadingImage.error()
     }
 
     function reportProgress(u, t) {

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import com 1.0
 import com.forms 1.0
+import "qrc:/com/forms/forms.js" as Forms
 import "file.js" as FileJs
 
 // The file editor: the catalogue form plus the fields outside it; creates or edits a file or a
@@ -344,7 +345,7 @@ Item {
     }
 
     function fillInput(parentKey, key, value) {
-        FileJs.setValue(form.submitData, parentKey, key, value)
+        Forms.setInput(form.submitData, parentKey, key, value)
         var input = form.findInputByKeys(key, parentKey)
         if (input)
             input.setValue(value, 1)

@@ -212,10 +212,6 @@ function groupKeys(card, parentKey) {
     return keys
 }
 
-function setValue(data, parentKey, key, value) {
-    return Forms.setInput(data, parentKey, key, value)
-}
-
 // The answer to a save: the message and, when the stored file has one, its code.
 function savedMessage(stored) {
     var code = stored && stored.code ? stored.code.auto : undefined

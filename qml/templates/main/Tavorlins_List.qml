@@ -105,7 +105,7 @@ Page {
     function openBoard(tile) {
         try {
             if (tile.color === Home.addTile) {
-                var choice = keep(Home.openDialog(Templates, "main/dialog/TavorlinAdd.qml", {}))
+                var choice = managerGuard.keep(Home.openDialog(Templates, "main/dialog/TavorlinAdd.qml", {}))
                 if (choice) {
                     choice.newBoard.connect(newBoard)
                     choice.chooseBoards.connect(chooseBoards)
@@ -122,12 +122,12 @@ Page {
     }
 
     function newBoard() {
-        return keep(Home.openContainer(Templates, Consts.desktop, "tavorlin", {"shelf": Home.copy(shelf)},
-                                       function () { reload() }))
+        return managerGuard.keep(Home.openContainer(Templates, Consts.desktop, "tavorlin", {"shelf": Home.copy(shelf)},
+                                                    function () { reload() }))
     }
 
     function chooseBoards() {
-        var screen = keep(Templates.initial("main/Tavorlins_Shelf.qml", {"shelf": Home.copy(shelf)}))
+        var screen = managerGuard.keep(Templates.initial("main/Tavorlins_Shelf.qml", {"shelf": Home.copy(shelf)}))
         if (screen && screen.changed)
             screen.changed.connect(reload)
         return screen
@@ -137,7 +137,7 @@ Page {
         try {
             if (!boardMenus)
                 return null
-            var menu = keep(Home.openDialog(Templates, "main/dialog/TavorlinSetting.qml", {"tavorlin": Home.copy(tile)}))
+            var menu = managerGuard.keep(Home.openDialog(Templates, "main/dialog/TavorlinSetting.qml", {"tavorlin": Home.copy(tile)}))
             if (menu)
                 menu.chosen.connect(function (key) { boardAction(key, Home.copy(tile)) })
             return menu
@@ -145,10 +145,6 @@ Page {
             Toast.error(e, "boardMenu")
             return null
         }
-    }
-
-    function keep(view) {
-        return managerGuard.keep(view)
     }
 
     function owner() {
@@ -160,11 +156,11 @@ Page {
             if (!boardMenus)
                 return
             if (key === "delete") {
-                keep(Templates.confirm({"title": Home.texts.confirm, "text": Home.boardDeleteText(board)},
-                                       function () { deleteBoard(board) }))
+                managerGuard.keep(Templates.confirm({"title": Home.texts.confirm, "text": Home.boardDeleteText(board)},
+                                                    function () { deleteBoard(board) }))
             } else if (key === "color") {
-                var colour = keep(Home.openDialog(Templates, "main/Tavorlins.qml",
-                                                  {"colorMode": true, "tavorlin": storedBoard(board)}))
+                var colour = managerGuard.keep(Home.openDialog(Templates, "main/Tavorlins.qml",
+                                                               {"colorMode": true, "tavorlin": storedBoard(board)}))
                 if (colour)
                     colour.colorChosen.connect(function (color) {
                         var stored = storedBoard(board)
@@ -172,13 +168,13 @@ Page {
                     })
             } else if (key === "name") {
                 var offered = storedBoard(board).name || ""
-                var name = keep(Home.openDialog(Templates, "dialog/DTavorliName.qml",
-                                                {"title": Home.texts.renameTitle, "field": Home.texts.renameField,
-                                                 "value": offered}, "com"))
+                var name = managerGuard.keep(Home.openDialog(Templates, "dialog/DTavorliName.qml",
+                                                             {"title": Home.texts.renameTitle, "field": Home.texts.renameField,
+                                                              "value": offered}, "com"))
                 if (name)
                     renameBoard(name, board, offered)
             } else if (key === "access") {
-                keep(Home.openDialog(Templates, "main/dialog/TavorlinAgentAccess.qml", {"tavorlin": board}))
+                managerGuard.keep(Home.openDialog(Templates, "main/dialog/TavorlinAgentAccess.qml", {"tavorlin": board}))
             } else if (key === "remove") {
                 removeFromShelf(board)
             }
